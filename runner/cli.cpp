@@ -1,0 +1,120 @@
+#include "runner/cli.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "runner/interpreter.h"
+#include "runner/options.h"
+
+namespace runner {
+namespace {
+
+constexpr const char* usage_text =
+    "Usage: surveyx run SCRIPT [options]\n"
+    "       surveyx --help | --version\n"
+    "\n"
+    "Runs SCRIPT, a script of host calls, on an emulated DOS machine with the\n"
+    "survey chart module: CFUNCZ, X_SCREEN and X_REWORD are called as the\n"
+    "survey application calls them.\n"
+    "\n"
+    "Options of run:\n"
+    "  --keys TEXT     type TEXT into the key buffer before the script starts\n"
+    "  --trace FILE    write one JSON object a line for every routine call\n"
+    "\n"
+    "Exit status: 0 success, 1 run error, 2 usage, syntax or name error,\n"
+    "3 a wait for a key that no key could end.\n";
+
+bool read_file(const std::string& path, std::string& text, std::string& error) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open script '" + path + "'";
+    return false;
+  }
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  text = buf.str();
+  return true;
+}
+
+int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  RunOptions options;
+  try {
+    options = parse_run_options(args);
+  } catch (const UsageError& e) {
+    err << "surveyx run: " << e.message << "\nTry 'surveyx --help'.\n";
+    return exit_usage;
+  }
+
+  std::string source, error;
+  if (!read_file(options.script, source, error)) {
+    err << "surveyx run: " << error << '\n';
+    return exit_usage;
+  }
+  ParseResult parsed = parse_script(source, options.script);
+  if (parsed.error) {
+    err << options.script << ':' << parsed.error->pos.line << ':' << parsed.error->pos.column << ": "
+        << parsed.error->message << '\n';
+    return exit_usage;
+  }
+
+  std::ofstream trace;
+  if (options.trace) {
+    trace.open(*options.trace, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+      err << "surveyx run: cannot write the trace file '" << *options.trace << "'\n";
+      return exit_usage;
+    }
+  }
+
+  MachineOptions machine_options;
+  Machine machine(machine_options);
+  machine.keyboard().type(options.keys);
+  try {
+    run_script(*parsed.script, machine, RunOutput{out, options.trace ? &trace : nullptr});
+  } catch (const NoKeyError& e) {
+    out.flush();
+    err << options.script << ':' << e.line() << ": " << e.what() << '\n';
+    return exit_no_key;
+  } catch (const RunError& e) {
+    out.flush();
+    err << options.script << ':' << e.line() << ": " << e.what() << '\n';
+    return exit_run_error;
+  }
+  return exit_ok;
+}
+
+}  // namespace
+
+int surveyx_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << usage_text;
+    return exit_usage;
+  }
+  const std::string& command = args[0];
+  if (command == "-h" || command == "--help" || command == "help") {
+    out << usage_text;
+    return exit_ok;
+  }
+  if (command == "--version") {
+    out << "surveyx " << SURVEYX_VERSION << '\n';
+    return exit_ok;
+  }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  for (const std::string& a : rest) {
+    if (a == "-h" || a == "--help") {
+      out << usage_text;
+      return exit_ok;
+    }
+  }
+  if (command == "run") return run_command(rest, out, err);
+  err << "surveyx: unknown command '" << command << "'\nTry 'surveyx --help'.\n";
+  return exit_usage;
+}
+
+}  // namespace runner

@@ -1,0 +1,191 @@
+#include "runner/interpreter.h"
+
+#include <cmath>
+
+#include "host/registry.h"
+#include "runner/builtins.h"
+#include "runner/format.h"
+
+namespace runner {
+namespace {
+
+using host::Value;
+
+const char* kind_name(const Value& v) {
+  switch (type_letter(v)) {
+    case 'N': return "numeric";
+    case 'C': return "character";
+    case 'L': return "logical";
+    default: return "NIL";
+  }
+}
+
+class Interpreter {
+ public:
+  Interpreter(const Script& script, Machine& machine, RunOutput output)
+      : machine_(machine), out_(output), vars_(script.variables.size()) {}
+
+  void block(const std::vector<Stmt>& stmts) {
+    for (const Stmt& s : stmts) statement(s);
+  }
+
+ private:
+  void statement(const Stmt& s) {
+    line_ = s.pos.line;
+    try {
+      switch (s.kind) {
+        case StmtKind::call: eval(*s.exprs[0]); break;
+        case StmtKind::print: {
+          std::string text;
+          for (std::size_t i = 0; i < s.exprs.size(); ++i) {
+            if (i > 0) text += ' ';
+            text += format_value(eval(*s.exprs[i]));
+          }
+          text += '\n';
+          out_.out << text;
+          out_.out.flush();
+          break;
+        }
+        case StmtKind::keyboard: {
+          const Value v = eval(*s.exprs[0]);
+          const std::string* keys = std::get_if<std::string>(&v);
+          if (keys == nullptr) throw ScriptError(std::string("KEYBOARD needs a string, got ") + kind_name(v));
+          machine_.keyboard().type(*keys);
+          break;
+        }
+        case StmtKind::assign: vars_[s.slot] = eval(*s.exprs[0]); break;
+        case StmtKind::for_loop: loop(s); break;
+      }
+    } catch (const ScriptError& e) {
+      throw RunError(line_, e.what());
+    } catch (const host::HostError& e) {
+      throw RunError(line_, e.what());
+    } catch (const dos::NoKeyPossible& e) {
+      throw NoKeyError(line_, e.what());
+    }
+  }
+
+  double number(const Value& v, const char* what) {
+    if (const double* n = std::get_if<double>(&v)) return *n;
+    throw ScriptError(std::string(what) + " must be numeric, got " + kind_name(v));
+  }
+
+  void loop(const Stmt& s) {
+    const double from = number(eval(*s.exprs[0]), "FOR start");
+    const double to = number(eval(*s.exprs[1]), "FOR limit");
+    const double step = s.exprs.size() > 2 ? number(eval(*s.exprs[2]), "FOR STEP") : 1.0;
+    if (step == 0 || !std::isfinite(step)) throw ScriptError("FOR STEP must be a non-zero number");
+    vars_[s.slot] = from;
+    for (;;) {
+      const double i = number(vars_[s.slot], "FOR variable");
+      if (step > 0 ? i > to : i < to) break;
+      block(s.body);
+      line_ = s.pos.line;
+      vars_[s.slot] = number(vars_[s.slot], "FOR variable") + step;
+    }
+  }
+
+  Value eval(const Expr& e) {
+    switch (e.kind) {
+      case ExprKind::number: return e.number;
+      case ExprKind::string: return e.text;
+      case ExprKind::logical: return e.logical;
+      case ExprKind::nil: return host::Nil{};
+      case ExprKind::variable: return vars_[e.slot];
+      case ExprKind::negate: return -number(eval(*e.lhs), "the operand of unary -");
+      case ExprKind::binary: return binary(e);
+      case ExprKind::call: return call(e);
+    }
+    return host::Nil{};
+  }
+
+  Value binary(const Expr& e) {
+    Value a = eval(*e.lhs);
+    Value b = eval(*e.rhs);
+    if (e.op == '+') {
+      const std::string* sa = std::get_if<std::string>(&a);
+      const std::string* sb = std::get_if<std::string>(&b);
+      if (sa && sb) {
+        if (sa->size() + sb->size() > max_string_length) throw ScriptError("string overflow (longer than 65535 bytes)");
+        return *sa + *sb;
+      }
+    }
+    const double* x = std::get_if<double>(&a);
+    const double* y = std::get_if<double>(&b);
+    if (!x || !y) {
+      throw ScriptError(std::string("argument error: ") + kind_name(a) + " " + e.op + " " + kind_name(b));
+    }
+    switch (e.op) {
+      case '+': return *x + *y;
+      case '-': return *x - *y;
+      case '*': return *x * *y;
+      default:
+        if (*y == 0) throw ScriptError("zero divisor");
+        return *x / *y;
+    }
+  }
+
+  Value call(const Expr& e) {
+    std::vector<Value> args;
+    args.reserve(e.args.size());
+    for (const ExprPtr& a : e.args) args.push_back(a ? eval(*a) : Value{host::Nil{}});
+    if (e.callee == CalleeKind::builtin) {
+      const Builtin& b = builtins()[e.slot];
+      if (static_cast<int>(args.size()) < b.min_args) args.resize(static_cast<std::size_t>(b.min_args));
+      return b.fn(machine_, args);
+    }
+    const host::Routine& r = host::routines()[e.slot];
+    std::string trace_line;
+    if (out_.trace) {
+      trace_line = "{\"line\":" + std::to_string(line_) + ",\"routine\":\"" + std::string(r.name) + "\",\"params\":[";
+      for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i > 0) trace_line += ',';
+        trace_line += trace_value(args[i]);
+      }
+      trace_line += "],\"result\":";
+    }
+    std::optional<Value> result;
+    try {
+      result = machine_.host().call(r.fn, std::move(args));
+    } catch (const host::HostError& err) {
+      if (out_.trace) write_trace(trace_line + "null,\"error\":\"" + json_escape(err.what()) + "\"}");
+      throw;
+    }
+    if (out_.trace) write_trace(trace_line + (result ? trace_value(*result) : "null") + "}");
+    return result ? std::move(*result) : Value{host::Nil{}};
+  }
+
+  void write_trace(const std::string& line) {
+    *out_.trace << line << '\n';
+    out_.trace->flush();
+  }
+
+  static std::string json_escape(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += c;
+      } else if (static_cast<unsigned char>(c) < 0x20) {
+        out += ' ';
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  }
+
+  Machine& machine_;
+  RunOutput out_;
+  std::vector<Value> vars_;
+  int line_ = 0;
+};
+
+}  // namespace
+
+void run_script(const Script& script, Machine& machine, RunOutput output) {
+  Interpreter interp(script, machine, output);
+  interp.block(script.statements);
+}
+
+}  // namespace runner

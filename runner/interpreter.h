@@ -1,0 +1,39 @@
+// Runs a parsed script on a Machine: evaluates expressions, calls the
+// module's routines through the built-in host runtime, prints `?` output and
+// writes the call trace.
+#pragma once
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "runner/machine.h"
+#include "runner/script.h"
+
+namespace runner {
+
+// A failure while the script runs, with the line it happened on.
+class RunError : public std::runtime_error {
+ public:
+  RunError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+  int line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+// A wait for a key that can never end, with the line of the call.
+class NoKeyError : public RunError {
+ public:
+  using RunError::RunError;
+};
+
+struct RunOutput {
+  std::ostream& out;            // `?` output
+  std::ostream* trace = nullptr;  // one JSON object a line per routine call
+};
+
+// Runs the whole script. Throws RunError (or NoKeyError) on failure.
+void run_script(const Script& script, Machine& machine, RunOutput output);
+
+}  // namespace runner

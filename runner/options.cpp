@@ -1,0 +1,59 @@
+#include "runner/options.h"
+
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace runner {
+namespace {
+
+struct OptionRow {
+  std::string_view name;  // with the leading dashes
+  bool takes_value;
+  std::function<void(RunOptions&, const std::string&)> apply;
+};
+
+const std::vector<OptionRow>& option_table() {
+  static const std::vector<OptionRow> rows = {
+      {"--keys", true, [](RunOptions& o, const std::string& v) { o.keys += v; }},
+      {"--trace", true, [](RunOptions& o, const std::string& v) { o.trace = v; }},
+  };
+  return rows;
+}
+
+}  // namespace
+
+RunOptions parse_run_options(const std::vector<std::string>& args) {
+  RunOptions options;
+  bool have_script = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      std::string name = arg;
+      std::optional<std::string> value;
+      if (const auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+      }
+      const OptionRow* row = nullptr;
+      for (const OptionRow& r : option_table()) {
+        if (r.name == name) row = &r;
+      }
+      if (row == nullptr) throw UsageError{"unknown option '" + name + "'"};
+      if (row->takes_value && !value) {
+        if (i + 1 >= args.size()) throw UsageError{"option '" + name + "' needs a value"};
+        value = args[++i];
+      }
+      if (!row->takes_value && value) throw UsageError{"option '" + name + "' takes no value"};
+      row->apply(options, value.value_or(""));
+      continue;
+    }
+    if (have_script) throw UsageError{"more than one script given ('" + options.script + "' and '" + arg + "')"};
+    options.script = arg;
+    have_script = true;
+  }
+  if (!have_script) throw UsageError{"no script given"};
+  return options;
+}
+
+}  // namespace runner

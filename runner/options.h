@@ -1,0 +1,32 @@
+// Command-line options of `surveyx run` (and the demo, which shares them).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+struct RunOptions {
+  std::string script;              // path of the script, "-" for standard input
+  std::string keys;                // --keys: typed into the key buffer at start
+  std::optional<std::string> trace;  // --trace FILE
+};
+
+// Exit statuses of the command, documented in the README.
+enum ExitStatus : int {
+  exit_ok = 0,
+  exit_run_error = 1,   // the script failed while it ran, or an output could not be written
+  exit_usage = 2,       // bad command line, unreadable script, syntax or name error
+  exit_no_key = 3,      // a wait for a key that no key could ever end
+};
+
+// Thrown for a bad command line; the message names the option.
+struct UsageError {
+  std::string message;
+};
+
+// Parses the arguments after `run`. Throws UsageError.
+RunOptions parse_run_options(const std::vector<std::string>& args);
+
+}  // namespace runner

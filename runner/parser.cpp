@@ -1,0 +1,433 @@
+#include <cctype>
+#include <charconv>
+#include <unordered_map>
+
+#include "host/registry.h"
+#include "runner/builtins.h"
+#include "runner/script.h"
+
+namespace runner {
+namespace {
+
+enum class Tok { ident, number, string, logical, lparen, rparen, comma, plus, minus, star, slash, question, assign, end };
+
+struct Token {
+  Tok kind;
+  SourcePos pos;
+  std::string text;  // identifier (upper-cased), string contents, or number text
+  double number = 0;
+  bool logical = false;
+};
+
+struct Failure {
+  ParseError error;
+};
+
+ExprPtr make_expr(ExprKind kind, SourcePos pos) {
+  auto e = std::make_unique<Expr>();
+  e->kind = kind;
+  e->pos = pos;
+  return e;
+}
+
+Stmt make_stmt(StmtKind kind, SourcePos pos) {
+  Stmt s;
+  s.kind = kind;
+  s.pos = pos;
+  return s;
+}
+
+[[noreturn]] void fail(SourcePos pos, std::string message) { throw Failure{{pos, std::move(message)}}; }
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Splits one line into tokens, dropping a trailing `//` or `&&` comment.
+std::vector<Token> tokenize(std::string_view line, int line_no) {
+  std::vector<Token> out;
+  std::size_t i = 0;
+  auto pos_at = [&](std::size_t at) { return SourcePos{line_no, static_cast<int>(at) + 1}; };
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if ((c == '/' && i + 1 < line.size() && line[i + 1] == '/') ||
+        (c == '&' && i + 1 < line.size() && line[i + 1] == '&'))
+      break;
+    const SourcePos pos = pos_at(i);
+    if (c == '"' || c == '\'') {
+      const std::size_t close = line.find(c, i + 1);
+      if (close == std::string_view::npos) fail(pos, "unterminated string");
+      out.push_back({Tok::string, pos, std::string(line.substr(i + 1, close - i - 1))});
+      i = close + 1;
+      continue;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) ||
+        (c == '.' && i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
+      std::size_t j = i;
+      while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) ++j;
+      if (j < line.size() && line[j] == '.') {
+        ++j;
+        while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) ++j;
+      }
+      if (j < line.size() && ident_char(line[j])) fail(pos_at(j), "malformed number");
+      Token t{Tok::number, pos, std::string(line.substr(i, j - i))};
+      const auto [ptr, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), t.number);
+      if (ec != std::errc() || ptr != t.text.data() + t.text.size()) fail(pos, "malformed number");
+      out.push_back(std::move(t));
+      i = j;
+      continue;
+    }
+    if (c == '.') {
+      // .T. .F. (and .Y. .N., as the host language also reads them)
+      if (i + 2 < line.size() && line[i + 2] == '.') {
+        const char l = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i + 1])));
+        if (l == 'T' || l == 'F' || l == 'Y' || l == 'N') {
+          Token t{Tok::logical, pos, ""};
+          t.logical = (l == 'T' || l == 'Y');
+          out.push_back(std::move(t));
+          i += 3;
+          continue;
+        }
+      }
+      fail(pos, "unexpected '.'");
+    }
+    if (ident_start(c)) {
+      std::size_t j = i;
+      while (j < line.size() && ident_char(line[j])) ++j;
+      out.push_back({Tok::ident, pos, upper(line.substr(i, j - i))});
+      i = j;
+      continue;
+    }
+    if (c == ':' && i + 1 < line.size() && line[i + 1] == '=') {
+      out.push_back({Tok::assign, pos, ":="});
+      i += 2;
+      continue;
+    }
+    Tok kind;
+    switch (c) {
+      case '(': kind = Tok::lparen; break;
+      case ')': kind = Tok::rparen; break;
+      case ',': kind = Tok::comma; break;
+      case '+': kind = Tok::plus; break;
+      case '-': kind = Tok::minus; break;
+      case '*': kind = Tok::star; break;
+      case '/': kind = Tok::slash; break;
+      case '?': kind = Tok::question; break;
+      default: {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F) fail(pos, "unexpected byte 0x" + std::string(1, "0123456789ABCDEF"[byte >> 4]) + std::string(1, "0123456789ABCDEF"[byte & 15]) + " outside a string");
+        fail(pos, std::string("unexpected '") + c + "'");
+      }
+    }
+    out.push_back({kind, pos, std::string(1, c)});
+    ++i;
+  }
+  out.push_back({Tok::end, pos_at(line.size()), ""});
+  return out;
+}
+
+std::string describe(const Token& t) {
+  switch (t.kind) {
+    case Tok::end: return "end of line";
+    case Tok::ident: return "'" + t.text + "'";
+    case Tok::number: return "number " + t.text;
+    case Tok::string: return "a string";
+    case Tok::logical: return t.logical ? "'.T.'" : "'.F.'";
+    default: return "'" + t.text + "'";
+  }
+}
+
+class Parser {
+ public:
+  explicit Parser(Script& script) : script_(script) {}
+
+  // Parses the statement on one line, appending it to the innermost block.
+  void line(std::vector<Token> tokens) {
+    toks_ = std::move(tokens);
+    at_ = 0;
+    const Token& first = peek();
+    if (first.kind == Tok::end) return;
+    if (first.kind == Tok::question) {
+      next();
+      Stmt s = make_stmt(StmtKind::print, first.pos);
+      if (peek().kind != Tok::end) {
+        s.exprs.push_back(expression(0));
+        while (accept(Tok::comma)) s.exprs.push_back(expression(0));
+      }
+      finish(std::move(s));
+      return;
+    }
+    if (first.kind != Tok::ident) fail(first.pos, "a statement cannot start with " + describe(first));
+    if (first.text == "KEYBOARD" && peek(1).kind != Tok::assign && peek(1).kind != Tok::lparen) {
+      next();
+      Stmt s = make_stmt(StmtKind::keyboard, first.pos);
+      s.exprs.push_back(expression(0));
+      finish(std::move(s));
+      return;
+    }
+    if (first.text == "FOR" && peek(1).kind == Tok::ident) {
+      next();
+      const Token var = next();
+      expect(Tok::assign, "':=' after the loop variable");
+      Stmt s = make_stmt(StmtKind::for_loop, first.pos);
+      s.exprs.push_back(expression(0));
+      expect_word("TO");
+      s.exprs.push_back(expression(0));
+      if (peek().kind == Tok::ident && peek().text == "STEP") {
+        next();
+        s.exprs.push_back(expression(0));
+      }
+      s.slot = define(var.text);
+      expect_end();
+      if (static_cast<int>(open_.size()) >= max_nesting) fail(first.pos, "FOR loops nested too deeply");
+      open_.push_back(std::move(s));
+      return;
+    }
+    if (first.text == "NEXT") {
+      next();
+      if (open_.empty()) fail(first.pos, "NEXT without FOR");
+      if (peek().kind == Tok::ident) {
+        const Token var = next();
+        if (script_.variables[open_.back().slot] != var.text)
+          fail(var.pos, "NEXT " + var.text + " does not close FOR " + script_.variables[open_.back().slot]);
+      }
+      expect_end();
+      Stmt loop = std::move(open_.back());
+      open_.pop_back();
+      block().push_back(std::move(loop));
+      return;
+    }
+    if (peek(1).kind == Tok::assign) {
+      const Token var = next();
+      next();
+      Stmt s = make_stmt(StmtKind::assign, first.pos);
+      s.exprs.push_back(expression(0));
+      s.slot = define(var.text);  // defined after its value, so `x := x` is an error
+      finish(std::move(s));
+      return;
+    }
+    if (peek(1).kind == Tok::lparen) {
+      Stmt s = make_stmt(StmtKind::call, first.pos);
+      s.exprs.push_back(expression(0));
+      finish(std::move(s));
+      return;
+    }
+    fail(first.pos, "expected a call, an assignment, '?', KEYBOARD, FOR or NEXT, found " + describe(first));
+  }
+
+  void end_of_script(int last_line) {
+    if (!open_.empty()) {
+      fail(open_.back().pos, "FOR without NEXT (the script ends at line " + std::to_string(last_line) + ")");
+    }
+  }
+
+ private:
+  const Token& peek(std::size_t ahead = 0) const {
+    const std::size_t i = std::min(at_ + ahead, toks_.size() - 1);
+    return toks_[i];
+  }
+  Token next() {
+    Token t = toks_[at_];
+    if (at_ + 1 < toks_.size()) ++at_;
+    return t;
+  }
+  bool accept(Tok kind) {
+    if (peek().kind != kind) return false;
+    next();
+    return true;
+  }
+  void expect(Tok kind, const std::string& what) {
+    if (!accept(kind)) fail(peek().pos, "expected " + what + ", found " + describe(peek()));
+  }
+  void expect_word(const char* word) {
+    if (peek().kind == Tok::ident && peek().text == word) {
+      next();
+      return;
+    }
+    fail(peek().pos, std::string("expected ") + word + ", found " + describe(peek()));
+  }
+  void expect_end() {
+    if (peek().kind != Tok::end) fail(peek().pos, "unexpected " + describe(peek()) + " after the statement");
+  }
+  void finish(Stmt s) {
+    expect_end();
+    block().push_back(std::move(s));
+  }
+  std::vector<Stmt>& block() { return open_.empty() ? script_.statements : open_.back().body; }
+
+  std::size_t define(const std::string& name) {
+    auto it = slots_.find(name);
+    if (it != slots_.end()) return it->second;
+    const std::size_t slot = script_.variables.size();
+    script_.variables.push_back(name);
+    slots_.emplace(name, slot);
+    return slot;
+  }
+
+  // Precedence climbing: level 0 is + and -, level 1 is * and /.
+  ExprPtr expression(int depth) {
+    if (depth > max_nesting) fail(peek().pos, "expression nested too deeply");
+    ExprPtr lhs = term(depth);
+    while (peek().kind == Tok::plus || peek().kind == Tok::minus) {
+      const Token op = next();
+      lhs = binary(op, std::move(lhs), term(depth));
+    }
+    return lhs;
+  }
+  ExprPtr term(int depth) {
+    ExprPtr lhs = unary(depth);
+    while (peek().kind == Tok::star || peek().kind == Tok::slash) {
+      const Token op = next();
+      lhs = binary(op, std::move(lhs), unary(depth));
+    }
+    return lhs;
+  }
+  static ExprPtr binary(const Token& op, ExprPtr lhs, ExprPtr rhs) {
+    auto e = make_expr(ExprKind::binary, op.pos);
+    e->op = op.text[0];
+    e->lhs = std::move(lhs);
+    e->rhs = std::move(rhs);
+    return e;
+  }
+  ExprPtr unary(int depth) {
+    if (peek().kind == Tok::minus || peek().kind == Tok::plus) {
+      const Token op = next();
+      if (depth > max_nesting) fail(op.pos, "expression nested too deeply");
+      ExprPtr operand = unary(depth + 1);
+      if (op.kind == Tok::plus) return operand;
+      auto e = make_expr(ExprKind::negate, op.pos);
+      e->lhs = std::move(operand);
+      return e;
+    }
+    return primary(depth);
+  }
+  ExprPtr primary(int depth) {
+    const Token t = next();
+    switch (t.kind) {
+      case Tok::number: {
+        auto e = make_expr(ExprKind::number, t.pos);
+        e->number = t.number;
+        return e;
+      }
+      case Tok::string: {
+        auto e = make_expr(ExprKind::string, t.pos);
+        e->text = t.text;
+        return e;
+      }
+      case Tok::logical: {
+        auto e = make_expr(ExprKind::logical, t.pos);
+        e->logical = t.logical;
+        return e;
+      }
+      case Tok::lparen: {
+        ExprPtr inner = expression(depth + 1);
+        expect(Tok::rparen, "')'");
+        return inner;
+      }
+      case Tok::ident: {
+        if (peek().kind == Tok::lparen) return call(t, depth);
+        if (t.text == "NIL") return make_expr(ExprKind::nil, t.pos);
+        auto it = slots_.find(t.text);
+        if (it == slots_.end()) fail(t.pos, "variable " + t.text + " is used before it is assigned");
+        auto e = make_expr(ExprKind::variable, t.pos);
+        e->slot = it->second;
+        e->text = t.text;
+        return e;
+      }
+      default:
+        fail(t.pos, "expected a value, found " + describe(t));
+    }
+  }
+  ExprPtr call(const Token& name, int depth) {
+    auto e = make_expr(ExprKind::call, name.pos);
+    e->text = name.text;
+    next();  // (
+    if (peek().kind != Tok::rparen) {
+      for (;;) {
+        if (peek().kind == Tok::comma || peek().kind == Tok::rparen) {
+          e->args.push_back(nullptr);  // left out: absent
+        } else {
+          e->args.push_back(expression(depth + 1));
+        }
+        if (!accept(Tok::comma)) break;
+        if (peek().kind == Tok::rparen) e->args.push_back(nullptr);
+      }
+    }
+    expect(Tok::rparen, "')' or ',' in the argument list");
+    // Trailing absent arguments are the same as none.
+    while (!e->args.empty() && e->args.back() == nullptr) e->args.pop_back();
+
+    if (const host::Routine* r = host::find_routine(name.text)) {
+      e->callee = CalleeKind::routine;
+      e->slot = static_cast<std::size_t>(r - host::routines().data());
+      e->text = std::string(r->name);
+      return e;
+    }
+    const int b = find_builtin(name.text);
+    if (b < 0) fail(name.pos, "unknown function " + name.text);
+    const Builtin& builtin = builtins()[static_cast<std::size_t>(b)];
+    const int n = static_cast<int>(e->args.size());
+    if (n > builtin.max_args) {
+      fail(name.pos, std::string(builtin.name) + " takes at most " + std::to_string(builtin.max_args) +
+                         " argument(s), " + std::to_string(n) + " given");
+    }
+    e->callee = CalleeKind::builtin;
+    e->slot = static_cast<std::size_t>(b);
+    e->text = std::string(builtin.name);
+    return e;
+  }
+
+  Script& script_;
+  std::vector<Token> toks_;
+  std::size_t at_ = 0;
+  std::vector<Stmt> open_;  // FOR statements whose NEXT has not come yet
+  std::unordered_map<std::string, std::size_t> slots_;
+};
+
+}  // namespace
+
+ParseResult parse_script(std::string_view source, std::string name) {
+  ParseResult result;
+  Script script;
+  script.name = std::move(name);
+  if (source.size() > max_script_bytes) {
+    result.error = ParseError{{1, 1}, "script is larger than " + std::to_string(max_script_bytes >> 20) + " MiB"};
+    return result;
+  }
+  try {
+    Parser parser(script);
+    int line_no = 0;
+    std::size_t start = 0;
+    while (start < source.size()) {
+      std::size_t end = source.find('\n', start);
+      if (end == std::string_view::npos) end = source.size();
+      std::string_view line = source.substr(start, end - start);
+      ++line_no;
+      start = end + 1;
+      const std::size_t nul = line.find('\0');
+      if (nul != std::string_view::npos) {
+        fail({line_no, static_cast<int>(nul) + 1}, "zero byte in the script: not a text file");
+      }
+      const std::size_t first = line.find_first_not_of(" \t\r");
+      if (first == std::string_view::npos || line[first] == '*') continue;
+      parser.line(tokenize(line, line_no));
+    }
+    parser.end_of_script(line_no);
+  } catch (const Failure& f) {
+    result.error = f.error;
+    return result;
+  }
+  result.script = std::move(script);
+  return result;
+}
+
+}  // namespace runner

@@ -1,0 +1,81 @@
+// The script language of `surveyx run`: a small subset of the host
+// language, one statement a line, parsed whole before anything runs.
+//
+//   NAME(arg, , arg)          call a routine or built-in; empty args are absent
+//   ? expr, expr              print values separated by a blank
+//   KEYBOARD expr             type the characters of a string into the key buffer
+//   name := expr              assign a variable
+//   FOR name := a TO b [STEP s] ... NEXT [name]
+//
+// Comments: a line starting with `*`, and `//` or `&&` to the end of a line.
+// Keywords and names are case-insensitive.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runner {
+
+struct SourcePos {
+  int line = 0;
+  int column = 0;
+};
+
+struct Expr;
+using ExprPtr = std::unique_ptr<Expr>;
+
+enum class ExprKind { number, string, logical, nil, variable, call, negate, binary };
+enum class CalleeKind { routine, builtin };
+
+struct Expr {
+  ExprKind kind = ExprKind::nil;
+  SourcePos pos;
+  double number = 0;
+  std::string text;   // string literal, or the callee's name as written
+  bool logical = false;
+  char op = 0;        // '+', '-', '*', '/' of a binary expression
+  std::size_t slot = 0;  // variable slot, or the callee's index in its table
+  CalleeKind callee = CalleeKind::routine;
+  std::vector<ExprPtr> args;  // a call's arguments; null for one left out
+  ExprPtr lhs, rhs;           // binary operands; lhs alone for negate
+};
+
+enum class StmtKind { call, print, keyboard, assign, for_loop };
+
+struct Stmt {
+  StmtKind kind = StmtKind::call;
+  SourcePos pos;
+  std::vector<ExprPtr> exprs;  // call: [call]; print: values; keyboard, assign: [value]; for: [from, to, step?]
+  std::size_t slot = 0;        // assigned or loop variable
+  std::vector<Stmt> body;      // loop body
+};
+
+struct Script {
+  std::string name;                 // as given on the command line, for messages
+  std::vector<Stmt> statements;
+  std::vector<std::string> variables;  // slot -> name as first written
+};
+
+struct ParseError {
+  SourcePos pos;
+  std::string message;
+};
+
+// Limits that keep a hostile script from exhausting the parser.
+inline constexpr std::size_t max_script_bytes = 8u << 20;
+inline constexpr int max_nesting = 64;
+
+// Parses a whole script. Names of routines are resolved against the host
+// registry and the built-ins; a variable must be assigned before it is used.
+// On failure gives the first error with its line and column.
+struct ParseResult {
+  std::optional<Script> script;
+  std::optional<ParseError> error;
+};
+ParseResult parse_script(std::string_view source, std::string name);
+
+}  // namespace runner
