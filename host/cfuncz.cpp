@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "chart/screen.h"
 #include "dos/dos.h"
+#include "gfx/gfx.h"
 #include "host/host.h"
 #include "host/routines.h"
 
@@ -18,29 +20,59 @@ int16_t wait_key(const chart_args&) {
   return 0;
 }
 
+// CHART_OPEN hands back the mode in the chart screen's configuration, so a
+// failed or skipped set-up hands back the mode that is still set.
+int16_t open(const chart_args&) {
+  chart_open();
+  return chart_screen.config.mode;
+}
+
+int16_t close(const chart_args&) {
+  chart_close();
+  return 0;
+}
+
+int16_t text(const chart_args& a) {
+  chart_text(a.integer[2], a.integer[3], a.text[5], a.integer[4]);
+  return 0;
+}
+
+// CHART_CLEAR clears whatever mode is set, chart or text.
+int16_t clear(const chart_args&) {
+  gfx_clear_screen();
+  return 0;
+}
+
 constexpr std::array<chart_fetch, 0> no_fetches{};
+constexpr std::array<chart_fetch, 1> open_fetches{{{2, K::integer}}};  // has no effect
+constexpr std::array<chart_fetch, 4> text_fetches{{{2, K::integer}, {3, K::integer}, {4, K::integer}, {5, K::text}}};
+
+constexpr std::array<chart_stage, 1> open_stages{{{open_fetches, &open}}};
+constexpr std::array<chart_stage, 1> close_stages{{{no_fetches, &close}}};
+constexpr std::array<chart_stage, 1> text_stages{{{text_fetches, &text}}};
+constexpr std::array<chart_stage, 1> clear_stages{{{no_fetches, &clear}}};
 
 constexpr std::array<chart_stage, 1> wait_key_stages{{{no_fetches, &wait_key}}};
 
 // Rows in code order. A row with no stages is a command whose routine is not
 // bound: it behaves as a code without a handler (no fetch, no result).
 constexpr std::array<chart_command_row, 16> table{{
-    {CHART_OPEN, "CHART_OPEN", {}, true},
+    {CHART_OPEN, "CHART_OPEN", open_stages, true},
     {CHART_FRAME, "CHART_FRAME", {}, false},
     {CHART_GRID, "CHART_GRID", {}, false},
-    {CHART_CLOSE, "CHART_CLOSE", {}, false},
+    {CHART_CLOSE, "CHART_CLOSE", close_stages, false},
     {CHART_COLUMN_LABEL, "CHART_COLUMN_LABEL", {}, false},
     {CHART_BOX, "CHART_BOX", {}, false},
     {CHART_BARS, "CHART_BARS", {}, false},
-    {CHART_TEXT, "CHART_TEXT", {}, false},
+    {CHART_TEXT, "CHART_TEXT", text_stages, false},
     {CHART_SWATCH, "CHART_SWATCH", {}, false},
     {CHART_FOR_BOX, "CHART_FOR_BOX", {}, false},
     {CHART_FOR_ENTRY, "CHART_FOR_ENTRY", {}, false},
     {CHART_ROW_LABEL, "CHART_ROW_LABEL", {}, false},
     {CHART_PRINT, "CHART_PRINT", {}, true},
     {CHART_WAIT_KEY, "CHART_WAIT_KEY", wait_key_stages, false},
-    {CHART_CLEAR, "CHART_CLEAR", {}, false},
-    {CHART_TEXT_MODE, "CHART_TEXT_MODE", {}, false},
+    {CHART_CLEAR, "CHART_CLEAR", clear_stages, false},
+    {CHART_TEXT_MODE, "CHART_TEXT_MODE", close_stages, false},
 }};
 
 }  // namespace

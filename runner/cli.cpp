@@ -20,6 +20,9 @@ constexpr const char* usage_text =
     "survey application calls them.\n"
     "\n"
     "Options of run:\n"
+    "  --adapter NAME  display adapter: vga (default), ega, cga, mcga, hercules, mda\n"
+    "  --monitor NAME  monitor: mono, colour, enhanced, analog (default: the adapter's usual)\n"
+    "  --mode N        text mode at start (default 3 on a colour monitor, 7 on mono)\n"
     "  --keys TEXT     type TEXT into the key buffer before the script starts\n"
     "  --trace FILE    write one JSON object a line for every routine call\n"
     "\n"
@@ -72,8 +75,14 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     }
   }
 
-  MachineOptions machine_options;
-  Machine machine(machine_options);
+  std::optional<Machine> machine_holder;
+  try {
+    machine_holder.emplace(options.machine);
+  } catch (const std::invalid_argument& e) {
+    err << "surveyx run: " << e.what() << "\nTry 'surveyx --help'.\n";
+    return exit_usage;
+  }
+  Machine& machine = *machine_holder;
   machine.keyboard().type(options.keys);
   try {
     run_script(*parsed.script, machine, RunOutput{out, options.trace ? &trace : nullptr});

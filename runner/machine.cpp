@@ -4,12 +4,24 @@
 
 namespace runner {
 
-Machine::Machine(const MachineOptions& options) {
+namespace {
+gfx::Adapter make_display(const MachineOptions& o) {
+  const gfx::Monitor monitor = o.monitor.value_or(gfx::default_monitor(o.adapter));
+  const int16_t mode = o.mode.value_or(monitor == gfx::Monitor::mono ? 7 : 3);
+  return gfx::Adapter(o.adapter, monitor, mode);
+}
+}  // namespace
+
+Machine::Machine(const MachineOptions& options) : display_(make_display(options)) {
+  previous_display_ = gfx::bind_adapter(&display_);
   if (options.terminal_keys) terminal_ = make_terminal_keys();
   keyboard_.attach(terminal_.get());
   previous_keyboard_ = dos::bind_keyboard(&keyboard_);
 }
 
-Machine::~Machine() { dos::bind_keyboard(previous_keyboard_); }
+Machine::~Machine() {
+  dos::bind_keyboard(previous_keyboard_);
+  gfx::bind_adapter(previous_display_);
+}
 
 }  // namespace runner

@@ -4,15 +4,24 @@
 // destroying it unbinds them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dos/keyboard.h"
+#include "gfx/adapter.h"
 #include "host/runtime.h"
 
 namespace runner {
 
 struct MachineOptions {
+  gfx::AdapterKind adapter = gfx::AdapterKind::vga;
+  // The adapter's usual monitor when not given.
+  std::optional<gfx::Monitor> monitor;
+  // The text mode at start: 3 on a colour monitor, 7 on a mono one, when
+  // not given.
+  std::optional<int16_t> mode;
   // Whether a wait for a key may read real key presses from standard input
   // when it is a terminal.
   bool terminal_keys = true;
@@ -20,6 +29,8 @@ struct MachineOptions {
 
 class Machine {
  public:
+  // Throws std::invalid_argument for an adapter, monitor and mode that do
+  // not go together.
   explicit Machine(const MachineOptions& options);
   ~Machine();
   Machine(const Machine&) = delete;
@@ -27,10 +38,13 @@ class Machine {
 
   host::Runtime& host() { return host_; }
   dos::KeyBuffer& keyboard() { return keyboard_; }
+  gfx::Adapter& display() { return display_; }
 
  private:
   host::Runtime host_;
   dos::KeyBuffer keyboard_;
+  gfx::Adapter display_;
+  gfx::Adapter* previous_display_ = nullptr;
   std::unique_ptr<dos::KeySource> terminal_;
   dos::KeyboardDevice* previous_keyboard_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "runner/options.h"
 
+#include <charconv>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -17,6 +18,26 @@ const std::vector<OptionRow>& option_table() {
   static const std::vector<OptionRow> rows = {
       {"--keys", true, [](RunOptions& o, const std::string& v) { o.keys += v; }},
       {"--trace", true, [](RunOptions& o, const std::string& v) { o.trace = v; }},
+      {"--adapter", true,
+       [](RunOptions& o, const std::string& v) {
+         auto a = gfx::parse_adapter(v);
+         if (!a) throw UsageError{"unknown adapter '" + v + "' (cga, ega, vga, mcga, hercules, mda)"};
+         o.machine.adapter = *a;
+       }},
+      {"--monitor", true,
+       [](RunOptions& o, const std::string& v) {
+         auto m = gfx::parse_monitor(v);
+         if (!m) throw UsageError{"unknown monitor '" + v + "' (mono, colour, enhanced, analog)"};
+         o.machine.monitor = *m;
+       }},
+      {"--mode", true,
+       [](RunOptions& o, const std::string& v) {
+         int n = 0;
+         const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+         if (ec != std::errc() || p != v.data() + v.size() || n < 0 || n > 255)
+           throw UsageError{"--mode needs a video mode number, not '" + v + "'"};
+         o.machine.mode = static_cast<int16_t>(n);
+       }},
   };
   return rows;
 }

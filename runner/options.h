@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "runner/machine.h"
+
 namespace runner {
 
 struct RunOptions {
   std::string script;              // path of the script, "-" for standard input
   std::string keys;                // --keys: typed into the key buffer at start
   std::optional<std::string> trace;  // --trace FILE
+  MachineOptions machine;          // --adapter, --monitor, --mode
 };
 
 // Exit statuses of the command, documented in the README.

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/registry.h"
 #include "host/runtime.h"
+#include "runner/interpreter.h"
 #include "runner/machine.h"
+#include "runner/script.h"
 
 namespace testing_support {
 
@@ -20,7 +24,20 @@ inline Value U() { return host::Nil{}; }
 
 class Harness {
  public:
-  Harness() : machine_(runner::MachineOptions{.terminal_keys = false}) {}
+  explicit Harness(runner::MachineOptions options = {}) : machine_(without_terminal(options)) {}
+
+  // Parses and runs a script on this machine, giving what `?` printed.
+  // Throws std::runtime_error for a parse error, runner::RunError at run time.
+  std::string run(const std::string& source) {
+    auto parsed = runner::parse_script(source, "test.prg");
+    if (parsed.error) {
+      throw std::runtime_error("test.prg:" + std::to_string(parsed.error->pos.line) + ":" +
+                               std::to_string(parsed.error->pos.column) + ": " + parsed.error->message);
+    }
+    std::ostringstream out;
+    runner::run_script(*parsed.script, machine_, {out});
+    return out.str();
+  }
 
   // Calls a routine by name with positional parameters.
   std::optional<Value> call(const std::string& routine, std::vector<Value> params) {
@@ -34,6 +51,10 @@ class Harness {
   runner::Machine& machine() { return machine_; }
 
  private:
+  static runner::MachineOptions without_terminal(runner::MachineOptions o) {
+    o.terminal_keys = false;  // tests never wait for a person
+    return o;
+  }
   runner::Machine machine_;
 };
 

@@ -1,0 +1,148 @@
+// The emulated display adapter: the video modes of the DOS-era adapters
+// (MDA, CGA, EGA, VGA, MCGA, Hercules) and their monitors, a framebuffer of
+// palette indexes for the graphics modes and a screen of character and
+// attribute cells for the text modes. The gfx_* operations (gfx/gfx.h) act
+// on the adapter that is bound.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "gfx/gfx.h"
+
+namespace gfx {
+
+enum class AdapterKind : int16_t { mda = 1, cga = 2, ega = 4, vga = 8, mcga = 16, hercules = 32 };
+enum class Monitor : int16_t { mono = 1, colour = 2, enhanced = 4, analog = 24 };
+
+std::optional<AdapterKind> parse_adapter(std::string_view name);
+std::optional<Monitor> parse_monitor(std::string_view name);
+std::string_view adapter_name(AdapterKind kind);
+std::string_view monitor_name(Monitor monitor);
+// The monitor an adapter usually drives: analog for VGA and MCGA, enhanced
+// colour for EGA, colour for CGA, mono for Hercules and MDA.
+Monitor default_monitor(AdapterKind kind);
+// Whether the adapter can drive the monitor at all.
+bool usable(AdapterKind kind, Monitor monitor);
+// Whether the adapter on that monitor offers the mode.
+bool offers_mode(AdapterKind kind, Monitor monitor, int16_t mode);
+
+struct Rgb {
+  uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+// One cell of a text screen: character byte (code page 437) and attribute.
+struct TextCell {
+  uint8_t character = ' ';
+  uint8_t attribute = 0x07;
+  bool operator==(const TextCell&) const = default;
+};
+
+// The geometry of a video mode.
+struct ModeInfo {
+  int16_t mode;
+  bool graphics;
+  int16_t width, height;       // pixels; 0 in text modes
+  int16_t columns, rows;       // character cells
+  int16_t cell_width, cell_height;  // pixels of one character cell as drawn
+  int16_t colours;             // palette indexes 0 .. colours - 1
+  int16_t bits_per_pixel;
+  int16_t pages;
+};
+const ModeInfo* mode_info(int16_t mode);
+
+// Glyph rows of the 256 characters of code page 437 for one cell height:
+// row r of character c is rows[c * height + r], bit 7 the leftmost pixel.
+struct GlyphTable {
+  int height = 0;
+  std::vector<uint8_t> rows;
+  std::span<const uint8_t> glyph(uint8_t c) const {
+    return std::span<const uint8_t>(rows).subspan(static_cast<std::size_t>(c) * height, height);
+  }
+};
+
+class Adapter {
+ public:
+  // The adapter on that monitor, in `start_mode` (a text mode it offers).
+  // Throws std::invalid_argument for an unusable combination or mode.
+  Adapter(AdapterKind kind, Monitor monitor, int16_t start_mode);
+
+  AdapterKind kind() const { return kind_; }
+  Monitor monitor() const { return monitor_; }
+  const ModeInfo& info() const { return *info_; }
+  int16_t mode() const { return info_->mode; }
+  bool graphics() const { return info_->graphics; }
+
+  // Glyphs for graphics-mode text, one table per cell height (8, 14, 16).
+  // Without a table of the mode's height, text leaves its cells blank.
+  void set_glyphs(const GlyphTable& table);
+
+  // The operations of gfx.h.
+  int16_t set_mode(int16_t mode);
+  gfx_config config() const;
+  void set_colour(int16_t index);
+  void set_line_pattern(uint16_t mask) { line_pattern_ = mask; }
+  uint16_t line_pattern() const { return line_pattern_; }
+  void clear_screen();
+  void move_to(int16_t x, int16_t y) { cur_x_ = x, cur_y_ = y; }
+  void line_to(int16_t x, int16_t y);
+  void rectangle(int16_t kind, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+  int16_t get_pixel(int16_t x, int16_t y) const;
+  void set_fill_pattern(std::span<const uint8_t, 8> pattern);
+  void set_text_position(int16_t row, int16_t column);
+  void set_text_colour(int16_t index);
+  void out_text(std::string_view text);
+
+  // Views of the screen for snapshots, windows and tests.
+  // Graphics modes: width * height palette indexes, row by row.
+  std::span<const uint8_t> pixels() const { return pixels_; }
+  // Text modes: columns * rows cells, row by row (also kept, but not shown,
+  // in graphics modes).
+  std::span<const TextCell> text_cells() const { return cells_; }
+  std::span<TextCell> text_cells() { return cells_; }
+  // The colours the monitor shows for the palette indexes of the mode (the
+  // 16 attribute colours in a text mode).
+  std::span<const Rgb> palette() const;
+  int16_t text_row() const { return text_row_; }        // 1-based
+  int16_t text_column() const { return text_column_; }  // 1-based
+  int16_t colour() const { return colour_; }
+  int16_t text_colour() const { return text_colour_; }
+  // Changes whenever something visible changes, so a window can tell when
+  // to redraw.
+  uint64_t generation() const { return generation_; }
+  void touch() { ++generation_; }
+
+ private:
+  void plot(int x, int y, int16_t colour);
+  void put_char(uint8_t c);
+  void scroll_up();
+  int16_t clamp_colour(int16_t index) const;
+
+  AdapterKind kind_;
+  Monitor monitor_;
+  const ModeInfo* info_;
+  std::vector<uint8_t> pixels_;
+  std::vector<TextCell> cells_;
+  std::array<uint8_t, 8> fill_{};
+  uint16_t line_pattern_ = 0xFFFF;
+  int16_t colour_ = 0;
+  int16_t text_colour_ = 7;
+  int16_t cur_x_ = 0, cur_y_ = 0;
+  int16_t text_row_ = 1, text_column_ = 1;
+  std::vector<GlyphTable> glyphs_;
+  uint64_t generation_ = 0;
+};
+
+// Binds the adapter the gfx_* operations act on; returns the one replaced.
+// With none bound the drawing operations do nothing and gfx_get_pixel gives
+// -1, as in a text mode; gfx_set_mode gives 0.
+Adapter* bind_adapter(Adapter* adapter);
+Adapter* bound_adapter();
+
+}  // namespace gfx
