@@ -1,5 +1,5 @@
 * A packed 40 x 8 screen form, unpacked with X_SCREEN into its two bytes a cell.
-* Run: surveyx run examples/screen_image.prg
+* Run: surveyx run examples/screen_image.prg --png form.png
 *
 * The form: a double-line box (code page 437 line characters) with a title
 * row and a single-line separator, the frame cyan on blue (attribute 1Bh),
@@ -29,6 +29,8 @@ NEXT
 packed := packed + CHR(216) + frame
 
 image := X_SCREEN(8, 40, LEN(packed), packed)
+* Put the form on the text screen at row 8, column 20 (0-based, inclusive).
+RESTSCREEN(8, 20, 15, 59, image)
 ? "packed bytes:", LEN(packed)
 ? "screen bytes:", LEN(image)
 * The result is always rows x columns x 2 bytes, however little is unpacked.
