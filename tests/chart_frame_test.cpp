@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "chart/screen.h"
 #include "gfx/gfx.h"
 #include "host/cfuncz.h"
 #include "support/chart_picture.h"
@@ -84,8 +83,7 @@ TEST_F(EgaChart, GridDrawsDottedScaleLinesThenTheMiddleLineInTheKeptPatternAndRe
   }
 }
 
-// The text screen the adapter keeps beside the pixels, as one string a row
-// and the attributes of one row.
+// One row of the text screen the adapter keeps beside the pixels.
 std::string text_row(const gfx::Adapter& a, int row) {
   std::string s;
   for (int col = 0; col < a.info().columns; ++col) s += char(a.text_cells()[std::size_t(row * a.info().columns + col)].character);
