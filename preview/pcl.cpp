@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "preview/feeder.h"
@@ -102,8 +103,21 @@ class Pcl {
         break;
     }
     if (b < 0x20 || b == 0x7F) return;
+    if (b == '@' && pjl_line()) return;
     feeder_.mark();
     x_ = std::min(x_ + cell_width, position_limit);
+  }
+
+  // A job language line (@PJL ...) after a universal exit tells the
+  // printer about the job; it is not printed. Skips it with its line end.
+  bool pjl_line() {
+    static constexpr std::string_view tag = "PJL";
+    if (left() < tag.size() || !std::equal(tag.begin(), tag.end(), data_.begin() + static_cast<std::ptrdiff_t>(pos_))) {
+      return false;
+    }
+    while (pos_ < data_.size() && data_[pos_] != '\n' && data_[pos_] != esc) ++pos_;
+    if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+    return true;
   }
 
   void escape(std::size_t at) {
