@@ -39,6 +39,8 @@ struct DensityCase {
   double dots_per_inch;
 };
 
+void PrintTo(const DensityCase& c, std::ostream* os) { *os << c.name; }
+
 class EscpDensity : public testing::TestWithParam<DensityCase> {};
 
 TEST_P(EscpDensity, PrintsTheColumnsAtTheirDensity) {
