@@ -36,7 +36,13 @@ std::optional<Language> telling_command(std::span<const std::uint8_t> d, std::si
   if (i + 1 >= d.size()) return std::nullopt;
   const std::uint8_t c = d[i + 1];
   switch (c) {
-    case 'K': case 'L': case 'Y': case 'Z': case '3': case 'A': case '@':
+    case 'K':
+    case 'L':
+    case 'Y':
+    case 'Z':
+    case '3':
+    case 'A':
+    case '@':
       return Language::escp;
     case '*':
       // ESC/P gives a bit-image density 0 to 7 as a binary byte; PCL a group letter.

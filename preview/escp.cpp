@@ -17,10 +17,10 @@ namespace preview {
 namespace {
 
 constexpr std::uint8_t esc = 0x1B;
-constexpr std::int32_t pin_pitch = 3;       // 1/72 inch in 1/216 inch
+constexpr std::int32_t pin_pitch = 3;                // 1/72 inch in 1/216 inch
 constexpr std::int32_t head_height = 7 * pin_pitch;  // top pin to bottom pin
-constexpr std::int32_t cell_width = 72;     // a pica character, 1/10 inch
-constexpr std::int32_t power_on_spacing = 36;  // 1/6 inch
+constexpr std::int32_t cell_width = 72;              // a pica character, 1/10 inch
+constexpr std::int32_t power_on_spacing = 36;        // 1/6 inch
 
 struct BitImageDensity {
   int dots_per_inch;
@@ -45,22 +45,16 @@ constexpr std::array<BitImageDensity, 8> densities{{
 // Parameter bytes of the commands that only set a mode (pitch, font,
 // margins, underline...): skipped with their parameters.
 int parameter_count(std::uint8_t command) {
-  switch (command) {
-    case '!': case '-': case '%': case '+': case '/': case 'I': case 'N': case 'Q': case 'R':
-    case 'S': case 'U': case 'W': case 'a': case 'i': case 'j': case 'k': case 'l': case 'm':
-    case 'p': case 'q': case 'r': case 's': case 't': case 'w': case 'x': case 0x19:
-      return 1;
-    case 'e': case 'f':
-      return 2;
-    case ':':
-      return 3;
-    case '#': case '4': case '5': case '6': case '7': case '8': case '9': case '<': case '=':
-    case '>': case 'E': case 'F': case 'G': case 'H': case 'M': case 'O': case 'P': case 'T':
-    case 'g': case 0x0E: case 0x0F:
-      return 0;
-    default:
-      return -1;
-  }
+  constexpr std::string_view none = "#456789<=>EFGHMOPTg\x0E\x0F";
+  constexpr std::string_view one = "!-%+/INQRSUWaijklmpqrstwx\x19";
+  constexpr std::string_view two = "ef";
+  constexpr std::string_view three = ":";
+  const char c = static_cast<char>(command);
+  if (none.find(c) != std::string_view::npos) return 0;
+  if (one.find(c) != std::string_view::npos) return 1;
+  if (two.find(c) != std::string_view::npos) return 2;
+  if (three.find(c) != std::string_view::npos) return 3;
+  return -1;
 }
 
 std::string command_name(std::uint8_t command) {
@@ -81,7 +75,9 @@ class Escp {
     while (pos_ < data_.size() && !error_) step();
     Interpretation result;
     result.pages = feeder_.finish();
-    if (!error_ && result.pages.size() > max_pages) fail(data_.size(), "more than " + std::to_string(max_pages) + " pages");
+    if (!error_ && result.pages.size() > max_pages) {
+      fail(data_.size(), "more than " + std::to_string(max_pages) + " pages");
+    }
     result.error = std::move(error_);
     return result;
   }
@@ -222,7 +218,9 @@ class Escp {
         if (data_[pos_++] == 0 && take(at, 1, c)) ++pos_;
         return;
       }
-      case 'B': case 'D': case 'b':  // tab stops, closed by NUL
+      case 'B':
+      case 'D':
+      case 'b':  // tab stops, closed by NUL
         skip_to_nul(at, c);
         return;
       case '(': {  // ESC/P 2 extended command: ESC ( letter nL nH and that many bytes
@@ -230,8 +228,8 @@ class Escp {
         const std::size_t n = data_[pos_ + 1] + 256u * data_[pos_ + 2];
         pos_ += 3;
         if (left() < n) {
-          fail(at, "ESC ( " + std::string(1, static_cast<char>(data_[pos_ - 3])) + " cut short: " +
-                       std::to_string(n) + " bytes announced, " + std::to_string(left()) + " in the data");
+          fail(at, "ESC ( " + std::string(1, static_cast<char>(data_[pos_ - 3])) + " cut short: " + std::to_string(n) +
+                       " bytes announced, " + std::to_string(left()) + " in the data");
           return;
         }
         pos_ += n;
@@ -261,8 +259,8 @@ class Escp {
   // density each, bit 128 on the top pin.
   void bit_image(std::size_t at, const std::string& name, std::uint8_t mode) {
     if (left() < 2) {
-      fail(at, name + " cut short: nL nH expected, " + std::to_string(left()) + " byte" +
-                   (left() == 1 ? "" : "s") + " in the data");
+      fail(at, name + " cut short: nL nH expected, " + std::to_string(left()) + " byte" + (left() == 1 ? "" : "s") +
+                   " in the data");
       return;
     }
     const std::size_t n = data_[pos_] + 256u * data_[pos_ + 1];
@@ -308,8 +306,6 @@ class Escp {
 
 }  // namespace
 
-Interpretation interpret_escp(std::span<const std::uint8_t> data, Paper paper) {
-  return Escp(data, paper).run();
-}
+Interpretation interpret_escp(std::span<const std::uint8_t> data, Paper paper) { return Escp(data, paper).run(); }
 
 }  // namespace preview

@@ -23,7 +23,7 @@ enum class DotShape { round_pin, square_cell };
 struct Sheet {
   int units_x = 0;
   int units_y = 0;
-  std::int32_t width = 0;   // the whole sheet
+  std::int32_t width = 0;  // the whole sheet
   std::int32_t height = 0;
   // Top left of the printable area on the sheet: where the print head
   // starts at the left margin and top of form, or the page printer's

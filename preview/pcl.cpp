@@ -46,7 +46,7 @@ std::uint8_t upper(std::uint8_t b) { return is_group(b) ? static_cast<std::uint8
 struct Parameter {
   std::int64_t value = 0;  // integer part, saturated
   bool signed_value = false;
-  std::uint8_t name = 0;   // upper case
+  std::uint8_t name = 0;  // upper case
 };
 
 std::string sequence_name(std::uint8_t parameterised, std::uint8_t group, std::uint8_t name) {
@@ -211,8 +211,8 @@ class Pcl {
     if (p.name == 'W' || (first == '&' && group == 'p' && p.name == 'X')) {
       const auto n = static_cast<std::size_t>(std::max<std::int64_t>(0, p.value));
       if (left() < n) {
-        fail(at, sequence_name(first, group, p.name) + " data cut short: " + std::to_string(n) +
-                     " bytes announced, " + std::to_string(left()) + " in the data");
+        fail(at, sequence_name(first, group, p.name) + " data cut short: " + std::to_string(n) + " bytes announced, " +
+                     std::to_string(left()) + " in the data");
         return false;
       }
       pos_ += n;
@@ -273,8 +273,8 @@ class Pcl {
   bool raster_row(std::size_t at, std::int64_t value) {
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(0, value));
     if (left() < n) {
-      fail(at, "ESC *b W raster row cut short: " + std::to_string(n) + " bytes announced, " +
-                   std::to_string(left()) + " in the data");
+      fail(at, "ESC *b W raster row cut short: " + std::to_string(n) + " bytes announced, " + std::to_string(left()) +
+                   " in the data");
       return false;
     }
     if (compression_ < 0 || compression_ > 2) {
@@ -324,8 +324,6 @@ class Pcl {
 
 }  // namespace
 
-Interpretation interpret_pcl(std::span<const std::uint8_t> data, Paper paper) {
-  return Pcl(data, paper).run();
-}
+Interpretation interpret_pcl(std::span<const std::uint8_t> data, Paper paper) { return Pcl(data, paper).run(); }
 
 }  // namespace preview

@@ -56,7 +56,8 @@ bool write(const Image& image, std::vector<std::uint8_t>& out, std::vector<std::
       }
     } else {
       for (int x = 0; x < image.width; ++x) {
-        row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(paper - (ink[x] * (paper - image.ink_grey) + 127) / 255);
+        row[static_cast<std::size_t>(x)] =
+            static_cast<std::uint8_t>(paper - (ink[x] * (paper - image.ink_grey) + 127) / 255);
       }
     }
     png_write_row(png, row.data());

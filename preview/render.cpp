@@ -52,8 +52,7 @@ Image render_dots(const Page& page) {
   if (step_y == 0) step_y = sheet.blank_step_y;
 
   Image image = blank_image(sheet, static_cast<double>(sheet.units_x) / step_x,
-                            static_cast<double>(sheet.units_y) / step_y, sheet.width / step_x,
-                            sheet.height / step_y);
+                            static_cast<double>(sheet.units_y) / step_y, sheet.width / step_x, sheet.height / step_y);
   image.bilevel = true;
   image.origin_x = sheet.origin_x / step_x;
   image.origin_y = sheet.origin_y / step_y;
@@ -61,7 +60,8 @@ Image render_dots(const Page& page) {
     const int px = image.origin_x + d.x / step_x;
     const int py = image.origin_y + d.y / step_y;
     if (px < image.width && py < image.height) {
-      image.ink[static_cast<std::size_t>(py) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(px)] = 255;
+      image.ink[static_cast<std::size_t>(py) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(px)] =
+          255;
     }
   }
   return image;
@@ -71,8 +71,7 @@ Image render_paper(const Page& page, int dots_per_inch) {
   const Sheet& sheet = page.sheet;
   const double scale_x = static_cast<double>(dots_per_inch) / sheet.units_x;
   const double scale_y = static_cast<double>(dots_per_inch) / sheet.units_y;
-  Image image = blank_image(sheet, dots_per_inch, dots_per_inch,
-                            static_cast<int>(std::lround(sheet.width * scale_x)),
+  Image image = blank_image(sheet, dots_per_inch, dots_per_inch, static_cast<int>(std::lround(sheet.width * scale_x)),
                             static_cast<int>(std::lround(sheet.height * scale_y)));
   image.origin_x = static_cast<int>(std::lround(sheet.origin_x * scale_x));
   image.origin_y = static_cast<int>(std::lround(sheet.origin_y * scale_y));

@@ -17,16 +17,18 @@ struct Image {
   int height = 0;
   double dots_per_inch_x = 0;  // pixels may be oblong in the exact rendering
   double dots_per_inch_y = 0;
-  double sheet_width_in = 0;   // the sheet the picture stands for
+  double sheet_width_in = 0;  // the sheet the picture stands for
   double sheet_height_in = 0;
   // Pixel of the top left of the printable area.
   int origin_x = 0;
   int origin_y = 0;
-  bool bilevel = false;         // only 0 and 255
+  bool bilevel = false;  // only 0 and 255
   std::uint8_t ink_grey = 0;
   std::vector<std::uint8_t> ink;
 
-  std::uint8_t at(int x, int y) const { return ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+  std::uint8_t at(int x, int y) const {
+    return ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  }
 };
 
 // The printer's addressable grid, one pixel a dot position, every dot the

@@ -66,13 +66,19 @@ PreviewOptions parse(const std::vector<std::string>& args) {
     if (name == "-o" || name == "--output") {
       o.output = *value;
     } else if (name == "--format") {
-      if (*value == "escp") o.language = preview::Language::escp;
-      else if (*value == "pcl") o.language = preview::Language::pcl;
-      else throw Usage{"--format must be escp or pcl, not '" + *value + "'"};
+      if (*value == "escp")
+        o.language = preview::Language::escp;
+      else if (*value == "pcl")
+        o.language = preview::Language::pcl;
+      else
+        throw Usage{"--format must be escp or pcl, not '" + *value + "'"};
     } else if (name == "--paper") {
-      if (*value == "a4") o.paper = preview::Paper::a4;
-      else if (*value == "letter") o.paper = preview::Paper::letter;
-      else throw Usage{"--paper must be a4 or letter, not '" + *value + "'"};
+      if (*value == "a4")
+        o.paper = preview::Paper::a4;
+      else if (*value == "letter")
+        o.paper = preview::Paper::letter;
+      else
+        throw Usage{"--paper must be a4 or letter, not '" + *value + "'"};
     } else if (name == "--dots") {
       if (value) throw Usage{"option '--dots' takes no value"};
       o.dots = true;

@@ -146,8 +146,8 @@ std::string difference(const Picture& got, const Picture& want) {
     if (got[r] == want[r]) continue;
     std::size_t c = 0;
     while (c < got[r].size() && c < want[r].size() && got[r][c] == want[r][c]) ++c;
-    return "row " + std::to_string(r) + " differs from column " + std::to_string(c) + ":\n got " + got[r] +
-           "\nwant " + want[r];
+    return "row " + std::to_string(r) + " differs from column " + std::to_string(c) + ":\n got " + got[r] + "\nwant " +
+           want[r];
   }
   return "";
 }

@@ -53,19 +53,16 @@ TEST_P(EscpDensity, PrintsTheColumnsAtTheirDensity) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, EscpDensity,
-    testing::Values(DensityCase{"K", "", esc + "K", 60}, DensityCase{"L", "", esc + "L", 120},
-                    DensityCase{"Y", "", esc + "Y", 120}, DensityCase{"Z", "", esc + "Z", 240},
-                    DensityCase{"star0", "", esc + "*" + bytes({0}), 60},
-                    DensityCase{"star1", "", esc + "*" + bytes({1}), 120},
-                    DensityCase{"star2", "", esc + "*" + bytes({2}), 120},
-                    DensityCase{"star3", "", esc + "*" + bytes({3}), 240},
-                    DensityCase{"star4", "", esc + "*" + bytes({4}), 80},
-                    DensityCase{"star5", "", esc + "*" + bytes({5}), 72},
-                    DensityCase{"star6", "", esc + "*" + bytes({6}), 90},
-                    DensityCase{"star7", "", esc + "*" + bytes({7}), 144},
-                    DensityCase{"K_as_mode_6", esc + "?K" + bytes({6}), esc + "K", 90},
-                    DensityCase{"Z_as_mode_1", esc + "?Z" + bytes({1}), esc + "Z", 120},
-                    DensityCase{"reset_undoes_reassignment", esc + "?K" + bytes({3}) + esc + "@", esc + "K", 60}),
+    testing::Values(
+        DensityCase{"K", "", esc + "K", 60}, DensityCase{"L", "", esc + "L", 120}, DensityCase{"Y", "", esc + "Y", 120},
+        DensityCase{"Z", "", esc + "Z", 240}, DensityCase{"star0", "", esc + "*" + bytes({0}), 60},
+        DensityCase{"star1", "", esc + "*" + bytes({1}), 120}, DensityCase{"star2", "", esc + "*" + bytes({2}), 120},
+        DensityCase{"star3", "", esc + "*" + bytes({3}), 240}, DensityCase{"star4", "", esc + "*" + bytes({4}), 80},
+        DensityCase{"star5", "", esc + "*" + bytes({5}), 72}, DensityCase{"star6", "", esc + "*" + bytes({6}), 90},
+        DensityCase{"star7", "", esc + "*" + bytes({7}), 144},
+        DensityCase{"K_as_mode_6", esc + "?K" + bytes({6}), esc + "K", 90},
+        DensityCase{"Z_as_mode_1", esc + "?Z" + bytes({1}), esc + "Z", 120},
+        DensityCase{"reset_undoes_reassignment", esc + "?K" + bytes({3}) + esc + "@", esc + "K", 60}),
     [](const testing::TestParamInfo<DensityCase>& p) { return std::string(p.param.name); });
 
 TEST(Escp, HeadMovesOnByTheImageWidthInInches) {
@@ -125,7 +122,8 @@ TEST(Escp, LineSpacingMovesTheNextLineAndLineFeedReturnsTheHead) {
       {"ESC J 24 and CR", esc + "J" + bytes({24}) + "\r", 8, 72},
   };
   for (const Case& c : cases) {
-    const preview::Page page = only_page(escp(image(esc + "K", bytes({0x80})) + c.move + image(esc + "K", bytes({0x80}))));
+    const preview::Page page =
+        only_page(escp(image(esc + "K", bytes({0x80})) + c.move + image(esc + "K", bytes({0x80}))));
     const preview::Image dots = preview::render_dots(page);
     Picture expected(static_cast<std::size_t>(c.rows) + 1, ".");
     expected.front() = expected.back() = "#";
@@ -172,8 +170,8 @@ TEST(Escp, LineBelowThePrintableAreaGoesToTheTopOfANewSheet) {
   };
   for (const Case c : {Case{Paper::a4, 101}, Case{Paper::letter, 95}}) {
     for (int feeds : {c.fitting_feeds, c.fitting_feeds + 1}) {
-      const std::string data = esc + "3" + bytes({24}) + std::string(static_cast<std::size_t>(feeds), '\n') +
-                               image(esc + "K", f_columns);
+      const std::string data =
+          esc + "3" + bytes({24}) + std::string(static_cast<std::size_t>(feeds), '\n') + image(esc + "K", f_columns);
       const preview::Interpretation r = escp(data, c.paper);
       ASSERT_FALSE(r.error);
       if (feeds == c.fitting_feeds) {
@@ -189,8 +187,8 @@ TEST(Escp, LineBelowThePrintableAreaGoesToTheTopOfANewSheet) {
 }
 
 TEST(Escp, ParametersAndColumnBytesNeverActAsControlCodes) {
-  const std::string data = esc + "@" + esc + "!" + bytes({0x0C}) + esc + "-" + bytes({0x0A}) + esc + "(c" +
-                           count16(3) + bytes({0x0C, 0x1B, 0x0A}) + esc + "D" + bytes({0x0C, 0x0A, 0}) + esc + "C" +
+  const std::string data = esc + "@" + esc + "!" + bytes({0x0C}) + esc + "-" + bytes({0x0A}) + esc + "(c" + count16(3) +
+                           bytes({0x0C, 0x1B, 0x0A}) + esc + "D" + bytes({0x0C, 0x0A, 0}) + esc + "C" +
                            bytes({0, 0x0C}) + esc + bytes({0x19, 0x0C}) + esc + "x" + bytes({0x1B}) + esc + "e" +
                            bytes({0x0C, 0x0A}) + esc + ":" + bytes({0, 0x0C, 0}) + esc + "4" + esc + bytes({0x0E}) +
                            esc + "~" + image(esc + "K", bytes({0x0C, 0x1B, 0x0A}));
@@ -250,9 +248,18 @@ TEST(Escp, CutShortOrUnknownBitImageIsReportedAtItsOffset) {
 
 TEST(Escp, EveryCutOfAStreamIsReportedAtTheCommandItCuts) {
   const std::vector<std::string> commands = {
-      "\r", esc + "3" + bytes({24}), "\n", image(esc + "Z", f_columns), "H", "i", esc + "!" + bytes({1}),
-      esc + "(c" + count16(2) + "xy", esc + "D" + bytes({1, 2, 0}), esc + "C" + bytes({0, 11}),
-      esc + "*" + bytes({6}) + count16(2) + bytes({0x81, 0x42}), "\f",
+      "\r",
+      esc + "3" + bytes({24}),
+      "\n",
+      image(esc + "Z", f_columns),
+      "H",
+      "i",
+      esc + "!" + bytes({1}),
+      esc + "(c" + count16(2) + "xy",
+      esc + "D" + bytes({1, 2, 0}),
+      esc + "C" + bytes({0, 11}),
+      esc + "*" + bytes({6}) + count16(2) + bytes({0x81, 0x42}),
+      "\f",
   };
   std::string data;
   std::vector<std::size_t> starts;
@@ -282,10 +289,13 @@ TEST(Escp, NormalModeLeavesOutTheDotAHighSpeedPinCannotStrike) {
   const std::string l_as_z = esc + "?L" + bytes({3});
   const std::vector<Case> cases = {
       {"ESC Z", image(esc + "Z", bytes({0x80, 0x80, 0x80})), image(esc + "Z", bytes({0x80, 0x00, 0x80})), false},
-      {"ESC Z run", image(esc + "Z", bytes({0x81, 0x81, 0x81, 0x81})), image(esc + "Z", bytes({0x81, 0, 0x81, 0})), false},
+      {"ESC Z run", image(esc + "Z", bytes({0x81, 0x81, 0x81, 0x81})), image(esc + "Z", bytes({0x81, 0, 0x81, 0})),
+       false},
       {"ESC Y", image(esc + "Y", bytes({0xFF, 0xFF})), image(esc + "Y", bytes({0xFF, 0x00})), false},
-      {"ESC * 3", image(esc + "*" + bytes({3}), bytes({0x80, 0x80})), image(esc + "*" + bytes({3}), bytes({0x80, 0})), false},
-      {"ESC * 2", image(esc + "*" + bytes({2}), bytes({0x80, 0x80})), image(esc + "*" + bytes({2}), bytes({0x80, 0})), false},
+      {"ESC * 3", image(esc + "*" + bytes({3}), bytes({0x80, 0x80})), image(esc + "*" + bytes({3}), bytes({0x80, 0})),
+       false},
+      {"ESC * 2", image(esc + "*" + bytes({2}), bytes({0x80, 0x80})), image(esc + "*" + bytes({2}), bytes({0x80, 0})),
+       false},
       {"ESC L reassigned to mode 3", l_as_z + image(esc + "L", bytes({0x80, 0x80})),
        l_as_z + image(esc + "L", bytes({0x80, 0})), false},
       {"another pin may fire", image(esc + "Z", bytes({0x80, 0x40})), image(esc + "Z", bytes({0x80, 0})), true},
@@ -304,8 +314,8 @@ TEST(Escp, NormalModeLeavesOutTheDotAHighSpeedPinCannotStrike) {
 
 TEST(Escp, PaperRenderingDrawsRoundPinDotsOfTheirSize) {
   // Dots far enough apart to tell: pins 1 and 8, columns 1/30 inch apart.
-  const preview::Page page = only_page(escp(esc + "3" + bytes({24}) + "\n\n" +
-                                             image(esc + "L", bytes({0x81, 0, 0, 0, 0x80, 0, 0, 0, 0x01}))));
+  const preview::Page page =
+      only_page(escp(esc + "3" + bytes({24}) + "\n\n" + image(esc + "L", bytes({0x81, 0, 0, 0, 0x80, 0, 0, 0, 0x01}))));
   const int dpi = 200;
   const preview::Image paper = preview::render_paper(page, dpi);
   ASSERT_EQ(paper.width, 1654);
@@ -335,7 +345,8 @@ TEST(Escp, PaperRenderingDrawsRoundPinDotsOfTheirSize) {
 
 TEST(Escp, GarbageNeverReadsPastTheDataNorPutsADotOffThePaper) {
   std::mt19937 rng(20240611);
-  const std::string alphabet = esc + esc + esc + "KLYZ*3A@$\\?(CD\r\n\f" + bytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 0x80, 0xFF});
+  const std::string alphabet =
+      esc + esc + esc + "KLYZ*3A@$\\?(CD\r\n\f" + bytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 0x80, 0xFF});
   for (int round = 0; round < 400; ++round) {
     std::string data(rng() % 3000, '\0');
     for (char& ch : data) {

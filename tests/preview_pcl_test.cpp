@@ -55,18 +55,18 @@ TEST(Pcl, RasterRowsInEveryCompressionMethodGiveTheSameDots) {
   const std::vector<Case> cases = {
       {"uncompressed", f_raster()},
       {"method 0 given", esc + "*b0M" + f_raster()},
-      {"run-length", esc + "*b1M" + row(bytes({0x01, 0xFF})) + rle_stem + rle_stem + row(bytes({0x00, 0xFF, 0x00, 0x00})) +
-                         rle_stem + rle_stem + rle_stem + rle_stem},
+      {"run-length", esc + "*b1M" + row(bytes({0x01, 0xFF})) + rle_stem + rle_stem +
+                         row(bytes({0x00, 0xFF, 0x00, 0x00})) + rle_stem + rle_stem + rle_stem + rle_stem},
       {"run-length, lone last byte dropped", esc + "*b1M" + row(bytes({0x01, 0xFF, 0x07})) + rle_stem + rle_stem +
                                                  row(bytes({0x00, 0xFF, 0x00, 0x00})) + rle_stem + rle_stem + rle_stem +
                                                  rle_stem},
-      {"PackBits", esc + "*b2M" + row(bytes({0xFF, 0xFF})) + packbits_stem + row(bytes({0x80, 0x00, 0xC0, 0x00, 0x00})) +
-                       row(bytes({0x00, 0xFF, 0x00, 0x00})) + packbits_stem + packbits_stem + packbits_stem +
-                       row(bytes({0x00, 0xC0}))},
+      {"PackBits", esc + "*b2M" + row(bytes({0xFF, 0xFF})) + packbits_stem +
+                       row(bytes({0x80, 0x00, 0xC0, 0x00, 0x00})) + row(bytes({0x00, 0xFF, 0x00, 0x00})) +
+                       packbits_stem + packbits_stem + packbits_stem + row(bytes({0x00, 0xC0}))},
       {"combined sequence", esc + "*b2m2W" + bytes({0xFF, 0xFF}) + esc + "*b3W" + bytes({0x01, 0xC0, 0x00}) + esc +
                                 "*b0m2W" + bytes({0xC0, 0x00}) + row(bytes({0xFF, 0x00})) + esc + "*b1m2w" +
-                                bytes({0x00, 0xC0}) + "2W" + bytes({0x00, 0xC0}) + esc + "*b2W" + bytes({0x00, 0xC0}) + esc + "*b2W" +
-                                bytes({0x00, 0xC0})},
+                                bytes({0x00, 0xC0}) + "2W" + bytes({0x00, 0xC0}) + esc + "*b2W" + bytes({0x00, 0xC0}) +
+                                esc + "*b2W" + bytes({0x00, 0xC0})},
   };
   for (const Case& c : cases) {
     const preview::Image dots = preview::render_dots(only_page(pcl(start + c.raster + end)));
@@ -109,7 +109,8 @@ TEST(Pcl, CursorPositioningPlacesTheRaster) {
       {"implicit raster start", "", 0, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dots_picture(only_page(pcl(esc + "E" + c.before + f_raster() + end))), shifted(f_picture, c.column, c.row))
+    EXPECT_EQ(dots_picture(only_page(pcl(esc + "E" + c.before + f_raster() + end))),
+              shifted(f_picture, c.column, c.row))
         << c.name;
   }
 }
@@ -121,7 +122,8 @@ TEST(Pcl, EndRasterAndPageEnds) {
 
   // ESC * r C also sets compression back to none: 81 C0 is then two bytes,
   // not 128 repeats of C0.
-  const preview::Page page = only_page(pcl(start + esc + "*b2M" + esc + "*rC" + esc + "*r0A" + row(bytes({0x81, 0xC0})) + end));
+  const preview::Page page =
+      only_page(pcl(start + esc + "*b2M" + esc + "*rC" + esc + "*r0A" + row(bytes({0x81, 0xC0})) + end));
   EXPECT_EQ(dots_picture(page), Picture{"#......###"});
 
   const preview::Interpretation two = pcl(start + f_raster() + esc + "*rB\f" + esc + "*r0A" + f_raster() + end);
@@ -155,10 +157,9 @@ TEST(Pcl, RowBelowThePrintableAreaGoesToTheTopOfANewSheet) {
 }
 
 TEST(Pcl, SequencesWithDataAreSkippedWithTheirData) {
-  const std::string data = esc + "%-12345X@PJL ENTER LANGUAGE=PCL\r\n" + start + esc + "&l0o26A" + esc + "(s4W" +
-                           esc + "*b1W" + bytes({0xFF}) + esc + ")s3W" + "\f\f\f" + esc + "&p2X" + esc + "E" +
-                           esc + "*c2W" + "\f\n" + esc + "(10U" + esc + "(s0p12h10v0s0b3T" + esc + "9" + f_raster() +
-                           end;
+  const std::string data = esc + "%-12345X@PJL ENTER LANGUAGE=PCL\r\n" + start + esc + "&l0o26A" + esc + "(s4W" + esc +
+                           "*b1W" + bytes({0xFF}) + esc + ")s3W" + "\f\f\f" + esc + "&p2X" + esc + "E" + esc + "*c2W" +
+                           "\f\n" + esc + "(10U" + esc + "(s0p12h10v0s0b3T" + esc + "9" + f_raster() + end;
   EXPECT_EQ(dots_picture(only_page(pcl(data))), f_picture);
 }
 
@@ -190,8 +191,16 @@ TEST(Pcl, CutShortOrUnsupportedSequenceIsReportedAtItsOffset) {
 
 TEST(Pcl, EveryCutOfAStreamIsReportedAtTheSequenceItCuts) {
   const std::vector<std::string> commands = {
-      esc + "E", esc + "*t75R", esc + "*r0A", row(f_rows[0]), esc + "*b2m3W" + bytes({0x01, 0xC0, 0x00}),
-      esc + "(s3W" + "abc", "x", "\n", esc + "*rB", "\f",
+      esc + "E",
+      esc + "*t75R",
+      esc + "*r0A",
+      row(f_rows[0]),
+      esc + "*b2m3W" + bytes({0x01, 0xC0, 0x00}),
+      esc + "(s3W" + "abc",
+      "x",
+      "\n",
+      esc + "*rB",
+      "\f",
   };
   std::string data;
   std::vector<std::size_t> starts;
@@ -273,7 +282,8 @@ TEST(PrinterLanguage, IsJudgedFromTheFirstTellingCommand) {
   };
   const std::vector<Case> cases = {
       {"PCL chart print", start + row(bytes({1})), Language::pcl},
-      {"ESC/P chart print", "\r" + esc + "3" + bytes({24}) + "\n" + esc + "Z" + count16(1) + bytes({1}), Language::escp},
+      {"ESC/P chart print", "\r" + esc + "3" + bytes({24}) + "\n" + esc + "Z" + count16(1) + bytes({1}),
+       Language::escp},
       {"ESC/P column data holding PCL bytes", esc + "K" + count16(6) + esc + "*b2W" + "\f", Language::escp},
       {"universal exit and PJL", esc + "%-12345X@PJL\r\n", Language::pcl},
       {"raster row after text", "Title\r\n" + esc + "*b2W" + bytes({0, 0}), Language::pcl},
@@ -282,8 +292,10 @@ TEST(PrinterLanguage, IsJudgedFromTheFirstTellingCommand) {
       {"page setup", esc + "&l1O", Language::pcl},
       {"ESC/P reset then emphasis", esc + "@" + esc + "E" + "Bold", Language::escp},
       {"ESC * with a density", esc + "*" + bytes({3}) + count16(1) + bytes({0x80}), Language::escp},
-      {"ESC/P 2 extended command", esc + "(c" + count16(4) + bytes({1, 2, 3, 4}) + esc + "L" + count16(0), Language::escp},
-      {"ESC/P emphasis then a PCL-looking parameter", esc + "!" + bytes({0x20}) + esc + "K" + count16(0), Language::escp},
+      {"ESC/P 2 extended command", esc + "(c" + count16(4) + bytes({1, 2, 3, 4}) + esc + "L" + count16(0),
+       Language::escp},
+      {"ESC/P emphasis then a PCL-looking parameter", esc + "!" + bytes({0x20}) + esc + "K" + count16(0),
+       Language::escp},
       {"plain text", "Hello\r\n\f", Language::escp},
       {"nothing", "", Language::escp},
   };

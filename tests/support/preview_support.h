@@ -71,7 +71,8 @@ inline std::vector<std::string> dots_picture(const preview::Page& page) {
 // `picture` moved right by `columns` and down by `rows`, padded with '.'.
 inline std::vector<std::string> shifted(const std::vector<std::string>& picture, int columns, int rows) {
   const std::size_t width = picture.empty() ? 0 : picture[0].size();
-  std::vector<std::string> out(static_cast<std::size_t>(rows), std::string(width + static_cast<std::size_t>(columns), '.'));
+  std::vector<std::string> out(static_cast<std::size_t>(rows),
+                               std::string(width + static_cast<std::size_t>(columns), '.'));
   for (const std::string& r : picture) out.push_back(std::string(static_cast<std::size_t>(columns), '.') + r);
   return out;
 }
