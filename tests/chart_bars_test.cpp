@@ -227,7 +227,8 @@ TEST(ChartBars, DrawingBeforeAnyChartOpenStaysInTheTopLeftPixelAndBarsDrawNothin
   h.cfuncz(bars_call(1, {50, 100, 75}, {300, 300, 300}, {10, 10, 10}, 40, L(true)));
   EXPECT_TRUE(same_picture(h.machine().display().pixels(), Picture(640, 350)));
 
-  // Without a cell grid every cell maps to pixel 0.
+  // Without a cell grid every cell maps to pixel 0; only the "For:" caption,
+  // text at a text position, lands elsewhere.
   h.cfuncz({N(CHART_FRAME), N(5), N(0)});
   h.cfuncz({N(CHART_GRID), N(5)});
   h.cfuncz({N(CHART_BOX), N(5), N(23), N(13), N(44), N(14)});
@@ -235,6 +236,7 @@ TEST(ChartBars, DrawingBeforeAnyChartOpenStaysInTheTopLeftPixelAndBarsDrawNothin
   h.cfuncz({N(CHART_FOR_BOX), N(3), N(14)});
   Picture origin(640, 350);
   origin.set(0, 0, h.machine().display().pixels()[0]);
+  origin.ignore(54 * 8, 4 * 14, 58 * 8 - 1, 5 * 14 - 1);
   EXPECT_TRUE(same_picture(h.machine().display().pixels(), origin));
   EXPECT_NE(h.machine().display().pixels()[0], 0);
 }

@@ -217,13 +217,18 @@ TEST_F(EgaChart, ForBoxOutlinesItsEntryRowsAndEntriesFillThemWhateverParameterTh
     h.cfuncz({N(CHART_FOR_ENTRY), N(1), N(unused), C("Total"), C("All respondents"), N(14), N(14)});
     h.cfuncz({N(CHART_FOR_ENTRY), N(3), N(unused), C("Ward 4"), C("Surgery, 2nd floor"), N(14), N(14)});
 
+    const std::vector<TextExpectation> texts = {{4, 54, "For:"},
+                                                {6, 54, "Total"},
+                                                {7, 57, "All respondents"},
+                                                {10, 54, "Ward 4"},
+                                                {11, 57, "Surgery, 2nd floor"}};
     Picture expected = blank();
     expected.outline(416, 70, 639, 181, 14);
+    for (const TextExpectation& t : texts) {
+      expected.ignore(8 * t.column, 14 * t.row, 8 * (t.column + int(t.text.size())) - 1, 14 * t.row + 13);
+    }
     EXPECT_TRUE(same_picture(screen(), expected)) << "parameter 3 " << unused;
-    expect_text_screen(h.machine().display(),
-                       {{4, 54, "For:"}, {6, 54, "Total"}, {7, 57, "All respondents"}, {10, 54, "Ward 4"},
-                        {11, 57, "Surgery, 2nd floor"}},
-                       0x0E, "parameter 3 " + std::to_string(unused));
+    expect_text_screen(h.machine().display(), texts, 0x0E, "parameter 3 " + std::to_string(unused));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -18,7 +19,9 @@ using Tile = std::array<uint8_t, 8>;  // byte r for rows y mod 8 = r, bit 7 for 
 
 class Picture {
  public:
-  Picture(int width, int height) : width_(width), height_(height), pixels_(std::size_t(width) * height, 0) {}
+  Picture(int width, int height)
+      : width_(width), height_(height), pixels_(std::size_t(width) * height, 0),
+        ignored_(std::size_t(width) * height, false) {}
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -53,11 +56,21 @@ class Picture {
     for (int y = y1; y <= y2; ++y) set(x, y, colour);
   }
 
+  // Pixels whose colour the picture leaves open, such as the glyphs of text
+  // cells, which depend on the font the adapter has.
+  void ignore(int x1, int y1, int x2, int y2) {
+    for (int y = std::max(y1, 0); y <= y2 && y < height_; ++y) {
+      for (int x = std::max(x1, 0); x <= x2 && x < width_; ++x) ignored_[std::size_t(y) * width_ + x] = true;
+    }
+  }
+  bool ignored(std::size_t i) const { return ignored_[i]; }
+
   static constexpr Tile solid{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
  private:
   int width_, height_;
   std::vector<uint8_t> pixels_;
+  std::vector<bool> ignored_;
 };
 
 // Compares a framebuffer with the expected picture pixel for pixel and names
@@ -70,7 +83,7 @@ inline ::testing::AssertionResult same_picture(std::span<const uint8_t> actual, 
   std::ostringstream diffs;
   std::size_t count = 0;
   for (std::size_t i = 0; i < actual.size(); ++i) {
-    if (actual[i] == expected.pixels()[i]) continue;
+    if (actual[i] == expected.pixels()[i] || expected.ignored(i)) continue;
     if (++count <= 8) {
       diffs << " (" << i % expected.width() << "," << i / expected.width() << ")=" << int(actual[i]) << " not "
             << int(expected.pixels()[i]) << ";";
