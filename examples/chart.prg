@@ -1,4 +1,4 @@
-* A full result chart: five questions on the five-point scale for three groups of patients, with difference arrows, benchmark marks and the legend in the "For:" box.
+* A result chart: five questions on the five-point scale for three groups, with arrows, benchmarks and the "For:" box.
 * Run: surveyx run examples/chart.prg --png chart.png   (add --adapter ega, cga, mcga or hercules for the other screens)
 CFUNCZ(0)                                   // CHART_OPEN: the chart mode of the adapter
 CFUNCZ(21, 0, 2, 15, "How satisfied are you with your stay at St. Mary's Hospital?")

@@ -1,4 +1,4 @@
-* A result chart on the percentage scale: the share of patients who answered "yes" to five questions, for three groups; no benchmark marks on this scale.
+* A result chart on the percentage scale: the share of "yes" answers in five age groups for three groups of patients.
 * Run: surveyx run examples/chart_percent.prg --png chart_percent.png   (add --adapter ega, cga, mcga or hercules for the other screens)
 CFUNCZ(0)                                   // CHART_OPEN
 CFUNCZ(21, 0, 2, 15, "Would you recommend St. Mary's Hospital to your family and friends?")
