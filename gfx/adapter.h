@@ -79,9 +79,13 @@ class Adapter {
   int16_t mode() const { return info_->mode; }
   bool graphics() const { return info_->graphics; }
 
-  // Glyphs for graphics-mode text, one table per cell height (8, 14, 16).
-  // Without a table of the mode's height, text leaves its cells blank.
+  // Glyphs for text, one table per cell height (8, 14, 16), used to draw
+  // text in graphics modes and to show text modes (gfx/render.h). Without a
+  // table of the height needed, text leaves its cells blank. A table whose
+  // rows are not 256 glyphs of its height is ignored.
   void set_glyphs(const GlyphTable& table);
+  // The table of that cell height, or null.
+  const GlyphTable* glyphs(int height) const;
 
   // The operations of gfx.h.
   int16_t set_mode(int16_t mode);
@@ -109,7 +113,10 @@ class Adapter {
   // The colours the monitor shows for the palette indexes of the mode (the
   // 16 attribute colours in a text mode).
   std::span<const Rgb> palette() const;
-  int16_t text_row() const { return text_row_; }        // 1-based
+  // 1-based. After the last row is written to its end or left by a line
+  // feed, the row is one past the last: the screen scrolls up when the next
+  // character is written.
+  int16_t text_row() const { return text_row_; }
   int16_t text_column() const { return text_column_; }  // 1-based
   int16_t colour() const { return colour_; }
   int16_t text_colour() const { return text_colour_; }
