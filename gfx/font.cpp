@@ -270,6 +270,13 @@ std::span<const char32_t> near_equivalents(char32_t cp) {
   }
 }
 
+bool blank(const Font& font, std::size_t glyph) {
+  for (int r = 0; r < font.height; ++r) {
+    if (font.row8(glyph, r) != 0) return false;
+  }
+  return true;
+}
+
 bool in_cp437(char32_t cp) {
   return cp != 0 && std::find(cp437_unicode.begin(), cp437_unicode.end(), cp) != cp437_unicode.end();
 }
@@ -284,7 +291,11 @@ enum class Match { exact, likeness };
 std::optional<std::size_t> find_glyph(const Font& font, char32_t cp, Match match) {
   auto fits = [&](char32_t wanted) -> std::optional<std::size_t> {
     const auto g = font.find(wanted);
-    if (!g || match == Match::likeness || font.first_code_point.empty()) return g;
+    if (!g || match == Match::likeness) return g;
+    // A blank glyph for a visible character is a hole in the font (Uni2-VGA14
+    // has one for U+00B6).
+    if (wanted != 0x0020 && wanted != 0x00A0 && blank(font, *g)) return std::nullopt;
+    if (font.first_code_point.empty()) return g;
     const char32_t first = font.first_code_point[*g];
     if (first != wanted && in_cp437(first)) return std::nullopt;
     return g;

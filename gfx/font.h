@@ -63,7 +63,9 @@ extern const std::array<char32_t, 256> cp437_unicode;
 
 // A GlyphTable of the font's height for the 256 bytes of code page 437.
 // The font should be 8 pixels wide (wider fonts give their leftmost 8
-// columns). A byte whose character the font lacks is taken, in this order,
+// columns). A byte whose character the font lacks (or has only as a blank
+// glyph, or only through a glyph whose first character is another one of
+// the code page) is taken, in this order,
 // from a near-equivalent character of the font (U+25B6 for U+25BA), from
 // the definition of block elements, shades, double box lines and
 // triangles, from a donor font (scaled to the height), from a glyph the
