@@ -50,7 +50,10 @@ struct ModeInfo {
   bool graphics;
   int16_t width, height;       // pixels; 0 in text modes
   int16_t columns, rows;       // character cells
-  int16_t cell_width, cell_height;  // pixels of one character cell as drawn
+  // Pixels of one character cell as drawn in a graphics mode. How a text
+  // mode's cells look depends on the adapter (gfx::text_look in
+  // gfx/render.h).
+  int16_t cell_width, cell_height;
   int16_t colours;             // palette indexes 0 .. colours - 1
   int16_t bits_per_pixel;
   int16_t pages;

@@ -161,8 +161,10 @@ TEST(GfxSnapshot, NoSnapshotAfterARunErrorAndAnUnwritableOneFailsTheRun) {
   r = run_surveyx(dir, "run ok.prg --png no/such/dir/s.png");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("no/such/dir/s.png"), std::string::npos) << r.err;
-  r = run_surveyx(dir, "run ok.prg --png");
-  EXPECT_EQ(r.status, 2);
+  for (const char* missing : {"--png", "--png="}) {
+    r = run_surveyx(dir, std::string("run ok.prg ") + missing);
+    EXPECT_EQ(r.status, 2) << missing;
+  }
 }
 
 }  // namespace
