@@ -27,6 +27,7 @@ constexpr const char* usage_text =
     "  --adapter NAME  display adapter: vga (default), ega, cga, mcga, hercules, mda\n"
     "  --monitor NAME  monitor: mono, colour, enhanced, analog (default: the adapter's usual)\n"
     "  --mode N        text mode at start (default 3 on a colour monitor, 7 on mono)\n"
+    "  -o DIR          directory SX_SNAPSHOT writes into (default: the working directory)\n"
     "  --keys TEXT     type TEXT into the key buffer before the script starts\n"
     "  --trace FILE    write one JSON object a line for every routine call\n"
     "  --png FILE      when the script has run to its end, write the screen as a PNG\n"

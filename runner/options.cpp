@@ -16,6 +16,11 @@ struct OptionRow {
 
 const std::vector<OptionRow>& option_table() {
   static const std::vector<OptionRow> rows = {
+      {"-o", true,
+       [](RunOptions& o, const std::string& v) {
+         if (v.empty()) throw UsageError{"-o needs a directory"};
+         o.machine.output_dir = v;
+       }},
       {"--keys", true, [](RunOptions& o, const std::string& v) { o.keys += v; }},
       {"--trace", true, [](RunOptions& o, const std::string& v) { o.trace = v; }},
       {"--png", true,
