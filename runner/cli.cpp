@@ -1,9 +1,12 @@
 #include "runner/cli.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "gfx/font.h"
 #include "gfx/snapshot.h"
@@ -35,19 +38,38 @@ constexpr const char* usage_text =
     "Exit status: 0 success, 1 run error, 2 usage, syntax or name error,\n"
     "3 a wait for a key that no key could end.\n";
 
+// Reads the script, but never more than one byte past the parser's size
+// limit: the parser then refuses it by its size, and a device that never
+// ends (/dev/zero, a pipe that keeps writing) is not read for ever.
 bool read_file(const std::string& path, std::string& text, std::string& error) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (path != "-") {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+      error = "cannot read script '" + path + "': it is a directory";
+      return false;
+    }
+    file.open(path, std::ios::binary);
+    if (!file) {
+      error = "cannot open script '" + path + "'";
+      return false;
+    }
+    in = &file;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open script '" + path + "'";
+  constexpr std::size_t limit = max_script_bytes + 1;
+  std::vector<char> chunk(1u << 16);
+  text.clear();
+  while (text.size() < limit) {
+    in->read(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), limit - text.size())));
+    const auto got = static_cast<std::size_t>(in->gcount());
+    text.append(chunk.data(), got);
+    if (got == 0 || !*in) break;
+  }
+  if (in->bad()) {
+    error = "cannot read script '" + path + "'";
     return false;
   }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  text = buf.str();
   return true;
 }
 

@@ -32,6 +32,7 @@ class Interpreter {
  private:
   void statement(const Stmt& s) {
     line_ = s.pos.line;
+    count_step();
     try {
       switch (s.kind) {
         case StmtKind::call: eval(*s.exprs[0]); break;
@@ -65,6 +66,12 @@ class Interpreter {
     }
   }
 
+  void count_step() {
+    if (out_.max_steps != 0 && ++steps_ > out_.max_steps) {
+      throw StepLimitError(line_, "the run passed its limit of " + std::to_string(out_.max_steps) + " steps");
+    }
+  }
+
   double number(const Value& v, const char* what) {
     if (const double* n = std::get_if<double>(&v)) return *n;
     throw ScriptError(std::string(what) + " must be numeric, got " + kind_name(v));
@@ -75,13 +82,25 @@ class Interpreter {
     const double to = number(eval(*s.exprs[1]), "FOR limit");
     const double step = s.exprs.size() > 2 ? number(eval(*s.exprs[2]), "FOR STEP") : 1.0;
     if (step == 0 || !std::isfinite(step)) throw ScriptError("FOR STEP must be a non-zero number");
+    if (!std::isfinite(from)) throw ScriptError("FOR start must be a finite number");
+    if (std::isnan(to)) throw ScriptError("FOR limit must be a number");
     vars_[s.slot] = from;
     for (;;) {
       const double i = number(vars_[s.slot], "FOR variable");
       if (step > 0 ? i > to : i < to) break;
       block(s.body);
       line_ = s.pos.line;
-      vars_[s.slot] = number(vars_[s.slot], "FOR variable") + step;
+      count_step();
+      const double next = number(vars_[s.slot], "FOR variable") + step;
+      // Far from 0 a small step no longer changes a double (1e16 + 1 is
+      // 1e16): a round that leaves the variable where it was would repeat
+      // for ever.
+      if (std::isnan(next)) throw ScriptError("FOR variable is not a number");
+      if (next == i) {
+        throw ScriptError("FOR STEP " + format_number(step) + " no longer changes the loop variable at " +
+                          format_number(next));
+      }
+      vars_[s.slot] = next;
     }
   }
 
@@ -179,6 +198,7 @@ class Interpreter {
   RunOutput out_;
   std::vector<Value> vars_;
   int line_ = 0;
+  std::uint64_t steps_ = 0;
 };
 
 }  // namespace
