@@ -7,6 +7,7 @@
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "host/routines.h"
+#include "print/chart_print.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ int16_t text(const chart_args& a) {
   return 0;
 }
 
+// CHART_PRINT: print mode, density, target. A missing target arrives as ""
+// and fails to open (2).
+int16_t print(const chart_args& a) { return chart_print(a.integer[2], a.integer[3], a.text[4]); }
+
 // CHART_CLEAR clears whatever mode is set, chart or text.
 int16_t clear(const chart_args&) {
   gfx_clear_screen();
@@ -46,11 +51,13 @@ int16_t clear(const chart_args&) {
 constexpr std::array<chart_fetch, 0> no_fetches{};
 constexpr std::array<chart_fetch, 1> open_fetches{{{2, K::integer}}};  // has no effect
 constexpr std::array<chart_fetch, 4> text_fetches{{{2, K::integer}, {3, K::integer}, {4, K::integer}, {5, K::text}}};
+constexpr std::array<chart_fetch, 3> print_fetches{{{2, K::integer}, {3, K::integer}, {4, K::text}}};
 
 constexpr std::array<chart_stage, 1> open_stages{{{open_fetches, &open}}};
 constexpr std::array<chart_stage, 1> close_stages{{{no_fetches, &close}}};
 constexpr std::array<chart_stage, 1> text_stages{{{text_fetches, &text}}};
 constexpr std::array<chart_stage, 1> clear_stages{{{no_fetches, &clear}}};
+constexpr std::array<chart_stage, 1> print_stages{{{print_fetches, &print}}};
 
 constexpr std::array<chart_stage, 1> wait_key_stages{{{no_fetches, &wait_key}}};
 
@@ -69,7 +76,7 @@ constexpr std::array<chart_command_row, 16> table{{
     {CHART_FOR_BOX, "CHART_FOR_BOX", {}, false},
     {CHART_FOR_ENTRY, "CHART_FOR_ENTRY", {}, false},
     {CHART_ROW_LABEL, "CHART_ROW_LABEL", {}, false},
-    {CHART_PRINT, "CHART_PRINT", {}, true},
+    {CHART_PRINT, "CHART_PRINT", print_stages, true},
     {CHART_WAIT_KEY, "CHART_WAIT_KEY", wait_key_stages, false},
     {CHART_CLEAR, "CHART_CLEAR", clear_stages, false},
     {CHART_TEXT_MODE, "CHART_TEXT_MODE", close_stages, false},

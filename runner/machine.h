@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "dos/files.h"
 #include "dos/keyboard.h"
+#include "dos/printer.h"
 #include "gfx/adapter.h"
 #include "host/runtime.h"
 
@@ -25,6 +28,9 @@ struct MachineOptions {
   // Whether a wait for a key may read real key presses from standard input
   // when it is a terminal.
   bool terminal_keys = true;
+  // Where the printer (DOS handle 4) writes: a file, created on the first
+  // write and appended to, or a character device.
+  std::filesystem::path printer = "printer.prn";
 };
 
 class Machine {
@@ -39,6 +45,10 @@ class Machine {
   host::Runtime& host() { return host_; }
   dos::KeyBuffer& keyboard() { return keyboard_; }
   gfx::Adapter& display() { return display_; }
+  dos::FileTable& files() { return files_; }
+  // The printer named in the options; files().attach_printer() can put
+  // another device behind handle 4 for a while.
+  dos::PrinterPort& printer_port() { return printer_; }
 
  private:
   host::Runtime host_;
@@ -47,6 +57,9 @@ class Machine {
   gfx::Adapter* previous_display_ = nullptr;
   std::unique_ptr<dos::KeySource> terminal_;
   dos::KeyboardDevice* previous_keyboard_ = nullptr;
+  dos::PrinterPort printer_;
+  dos::FileTable files_;
+  dos::FileTable* previous_files_ = nullptr;
 };
 
 }  // namespace runner

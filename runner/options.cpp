@@ -18,6 +18,11 @@ const std::vector<OptionRow>& option_table() {
   static const std::vector<OptionRow> rows = {
       {"--keys", true, [](RunOptions& o, const std::string& v) { o.keys += v; }},
       {"--trace", true, [](RunOptions& o, const std::string& v) { o.trace = v; }},
+      {"--printer", true,
+       [](RunOptions& o, const std::string& v) {
+         if (v.empty()) throw UsageError{"--printer needs a file or device path"};
+         o.machine.printer = v;
+       }},
       {"--adapter", true,
        [](RunOptions& o, const std::string& v) {
          auto a = gfx::parse_adapter(v);

@@ -13,7 +13,7 @@ struct RunOptions {
   std::string script;              // path of the script, "-" for standard input
   std::string keys;                // --keys: typed into the key buffer at start
   std::optional<std::string> trace;  // --trace FILE
-  MachineOptions machine;          // --adapter, --monitor, --mode
+  MachineOptions machine;          // --adapter, --monitor, --mode, --printer
 };
 
 // Exit statuses of the command, documented in the README.
