@@ -974,6 +974,7 @@ TEST(ChartPrintCli, TheExamplesRun) {
   const std::string examples = std::string(SURVEYX_SOURCE_DIR) + "/examples/";
   CliResult r = run_surveyx(dir, "run " + shell_quote(examples + "print.prg") + " --printer chart-out.prn");
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "chart mode: 18\ndot matrix: 0\npage printer: 0\n");
   const Bytes printed = ascii(slurp(dir / "chart-out.prn"));
   const EscpStream first = decode_escp(printed);
   ASSERT_EQ(first.error, "");
@@ -981,11 +982,17 @@ TEST(ChartPrintCli, TheExamplesRun) {
 
   r = run_surveyx(dir, "run " + shell_quote(examples + "print_to_file.prg"));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find('2'), std::string::npos) << "chart.prn does not exist yet: " << r.out;
+  EXPECT_EQ(r.out, "print to chart.prn: 2\n") << "chart.prn does not exist yet";
+  EXPECT_FALSE(std::filesystem::exists(dir / "chart.prn"));
   write_file(dir / "chart.prn", "");
   r = run_surveyx(dir, "run " + shell_quote(examples + "print_to_file.prg"));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(decode_escp(ascii(slurp(dir / "chart.prn"))).error, "");
+  EXPECT_EQ(r.out, "print to chart.prn: 0\n");
+  EXPECT_EQ(r.err, "") << "nothing went to the printer";
+  const Bytes appended = ascii(slurp(dir / "chart.prn"));
+  const EscpStream job = decode_escp(appended);
+  EXPECT_EQ(job.error, "");
+  EXPECT_EQ(job.size, appended.size());
 }
 
 }  // namespace
