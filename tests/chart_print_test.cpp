@@ -291,14 +291,14 @@ Bytes all_lit_page_printer(const ChartScreen& s) {
   return stream;
 }
 
-class ChartPrint : public ::testing::Test {
+class PrintJob : public ::testing::Test {
  protected:
   void SetUp() override { print_ok = 0; }
 };
 
 // --- sizes and whole streams -------------------------------------------------
 
-TEST_F(ChartPrint, LitScreensGiveTheSizesOfEachChartScreenWithOneLineBufferAJob) {
+TEST_F(PrintJob, LitScreensGiveTheSizesOfEachChartScreenWithOneLineBufferAJob) {
   for (const ChartScreen& s : screens) {
     SCOPED_TRACE(s.name);
     auto h = chart_on(s.adapter);
@@ -337,7 +337,7 @@ TEST_F(ChartPrint, LitScreensGiveTheSizesOfEachChartScreenWithOneLineBufferAJob)
   }
 }
 
-TEST_F(ChartPrint, RasterRowHeaderOfThe480LineScreenIsEscStarB368W) {
+TEST_F(PrintJob, RasterRowHeaderOfThe480LineScreenIsEscStarB368W) {
   auto h = chart_on(gfx::AdapterKind::vga);
   print(*h, 2, 0, " ");
   const Bytes& b = h->printer().bytes();
@@ -345,7 +345,7 @@ TEST_F(ChartPrint, RasterRowHeaderOfThe480LineScreenIsEscStarB368W) {
   EXPECT_EQ(Bytes(b.begin() + 13, b.begin() + 20), hex({0x1B, 0x2A, 0x62, 0x33, 0x36, 0x38, 0x57}));
 }
 
-TEST_F(ChartPrint, EmptyScreenSendsABlankPassForEachPassAndTheBandIsNotPrinted) {
+TEST_F(PrintJob, EmptyScreenSendsABlankPassForEachPassAndTheBandIsNotPrinted) {
   for (const ChartScreen& s : screens) {
     SCOPED_TRACE(s.name);
     auto h = chart_on(s.adapter);
@@ -363,7 +363,7 @@ TEST_F(ChartPrint, EmptyScreenSendsABlankPassForEachPassAndTheBandIsNotPrinted) 
   }
 }
 
-TEST_F(ChartPrint, PrintModesWithoutAPictureSendOnlyTheClosingPairAndTakeNoBuffer) {
+TEST_F(PrintJob, PrintModesWithoutAPictureSendOnlyTheClosingPairAndTakeNoBuffer) {
   auto h = chart_on(gfx::AdapterKind::vga);
   fill(0, 0, 639, 479);
   for (int mode : {1, 3, -1, 4, 32767}) {
@@ -374,7 +374,7 @@ TEST_F(ChartPrint, PrintModesWithoutAPictureSendOnlyTheClosingPairAndTakeNoBuffe
   }
 }
 
-TEST_F(ChartPrint, AfterChartCloseEveryPixelReadsAsLitAndTheAreaPrintsBlack) {
+TEST_F(PrintJob, AfterChartCloseEveryPixelReadsAsLitAndTheAreaPrintsBlack) {
   for (gfx::AdapterKind kind : {gfx::AdapterKind::cga, gfx::AdapterKind::vga}) {
     const ChartScreen& s = screen_of(kind);
     SCOPED_TRACE(s.name);
@@ -389,7 +389,7 @@ TEST_F(ChartPrint, AfterChartCloseEveryPixelReadsAsLitAndTheAreaPrintsBlack) {
   }
 }
 
-TEST_F(ChartPrint, WithoutPixelsNothingIsReadAndOnlyTheFramingIsSent) {
+TEST_F(PrintJob, WithoutPixelsNothingIsReadAndOnlyTheFramingIsSent) {
   Bytes framing = pcl_start;
   framing += pcl_end;
   framing += closing;
@@ -416,7 +416,7 @@ TEST_F(ChartPrint, WithoutPixelsNothingIsReadAndOnlyTheFramingIsSent) {
   }
 }
 
-TEST_F(ChartPrint, ANarrowScreenWithFewerThan23TextRowsHasNoStatusBandAndAShortLastPass) {
+TEST_F(PrintJob, ANarrowScreenWithFewerThan23TextRowsHasNoStatusBandAndAShortLastPass) {
   // No chart screen is like this; a configuration that says so prints its
   // 16 rows, never more (k = 4), in a pass of 8 columns and one of 5.
   auto h = chart_on(gfx::AdapterKind::vga);
@@ -442,7 +442,7 @@ TEST_F(ChartPrint, ANarrowScreenWithFewerThan23TextRowsHasNoStatusBandAndAShortL
 
 // --- small screens written out ------------------------------------------------
 
-TEST_F(ChartPrint, ALonePixelSetsItsBitInTheRunOfItsRow) {
+TEST_F(PrintJob, ALonePixelSetsItsBitInTheRunOfItsRow) {
   // Pixel (9, D - 3): the second column of pass 1 (bit 64), run j = 2.
   struct Case {
     gfx::AdapterKind adapter;
@@ -486,7 +486,7 @@ TEST_F(ChartPrint, ALonePixelSetsItsBitInTheRunOfItsRow) {
   }
 }
 
-TEST_F(ChartPrint, AColumnLitFromTheLowestRowUpPrintsUnbrokenLessTheFirstByte) {
+TEST_F(PrintJob, AColumnLitFromTheLowestRowUpPrintsUnbrokenLessTheFirstByte) {
   struct Case {
     gfx::AdapterKind adapter;
     int density;
@@ -515,7 +515,7 @@ TEST_F(ChartPrint, AColumnLitFromTheLowestRowUpPrintsUnbrokenLessTheFirstByte) {
   }
 }
 
-TEST_F(ChartPrint, PagePrinterLonePixelIsOneDotOrTwoOnTheShortScreen) {
+TEST_F(PrintJob, PagePrinterLonePixelIsOneDotOrTwoOnTheShortScreen) {
   struct Case {
     gfx::AdapterKind adapter;
     uint8_t byte0;  // pixel j = 2: bit 32, or bits 8 and 4 doubled
@@ -567,7 +567,7 @@ struct FFixture {
   }
 };
 
-TEST_F(ChartPrint, DotMatrixPrintsTheScreenAQuarterTurnClockwise) {
+TEST_F(PrintJob, DotMatrixPrintsTheScreenAQuarterTurnClockwise) {
   for (const ChartScreen& s : screens) {
     for (int density : {1, 0}) {
       SCOPED_TRACE(std::string(s.name) + ", density " + std::to_string(density));
@@ -618,7 +618,7 @@ TEST_F(ChartPrint, DotMatrixPrintsTheScreenAQuarterTurnClockwise) {
   }
 }
 
-TEST_F(ChartPrint, PagePrinterPrintsTheScreenAQuarterTurnClockwise) {
+TEST_F(PrintJob, PagePrinterPrintsTheScreenAQuarterTurnClockwise) {
   for (const ChartScreen& s : screens) {
     SCOPED_TRACE(s.name);
     auto h = chart_on(s.adapter);
@@ -653,7 +653,7 @@ TEST_F(ChartPrint, PagePrinterPrintsTheScreenAQuarterTurnClockwise) {
 
 // --- targets ------------------------------------------------------------------
 
-TEST_F(ChartPrint, ABlankFirstCharacterMeansThePrinterWhateverFollows) {
+TEST_F(PrintJob, ABlankFirstCharacterMeansThePrinterWhateverFollows) {
   auto h = chart_on(gfx::AdapterKind::vga);
   for (const std::string target : {" ", " chart.prn", "  "}) {
     EXPECT_EQ(print(*h, 1, 0, target), 0);
@@ -663,7 +663,7 @@ TEST_F(ChartPrint, ABlankFirstCharacterMeansThePrinterWhateverFollows) {
   EXPECT_EQ(text_row(h->machine().display(), 24), "") << "no prompt for the printer";
 }
 
-TEST_F(ChartPrint, ATargetThatCannotBeOpenedGivesItsErrorAndSendsNothing) {
+TEST_F(PrintJob, ATargetThatCannotBeOpenedGivesItsErrorAndSendsNothing) {
   ScratchDir dir;
   std::filesystem::create_directory(dir / "folder");
   struct Case {
@@ -699,7 +699,7 @@ TEST_F(ChartPrint, ATargetThatCannotBeOpenedGivesItsErrorAndSendsNothing) {
   EXPECT_FALSE(std::filesystem::exists(missing)) << "the target is never created";
 }
 
-TEST_F(ChartPrint, WhenEveryHandleIsTakenTheOpenFailsWith24) {
+TEST_F(PrintJob, WhenEveryHandleIsTakenTheOpenFailsWith24) {
   ScratchDir dir;
   write_file(dir / "chart.prn", "");
   auto h = chart_on(gfx::AdapterKind::vga);
@@ -714,7 +714,7 @@ TEST_F(ChartPrint, WhenEveryHandleIsTakenTheOpenFailsWith24) {
   EXPECT_EQ(slurp(dir / "chart.prn"), "\n\f");
 }
 
-TEST_F(ChartPrint, AnExistingFileGetsThePrintAfterItsOldContentsAndIsClosed) {
+TEST_F(PrintJob, AnExistingFileGetsThePrintAfterItsOldContentsAndIsClosed) {
   ScratchDir dir;
   const auto path = dir / "chart.prn";
   write_file(path, "OLD\r\n");
@@ -731,7 +731,7 @@ TEST_F(ChartPrint, AnExistingFileGetsThePrintAfterItsOldContentsAndIsClosed) {
   EXPECT_EQ(print_ok, 1);
 }
 
-TEST_F(ChartPrint, AFileThatCannotMoveToItsEndShowsTheErrorAndStillGetsTheJob) {
+TEST_F(PrintJob, AFileThatCannotMoveToItsEndShowsTheErrorAndStillGetsTheJob) {
   // A named pipe opens for reading and writing but has no end to move to.
   ScratchDir dir;
   const auto fifo = dir / "pipe";
@@ -749,7 +749,7 @@ TEST_F(ChartPrint, AFileThatCannotMoveToItsEndShowsTheErrorAndStillGetsTheJob) {
 
 // --- writes -------------------------------------------------------------------
 
-TEST_F(ChartPrint, APrinterThatTakesNothingGivesOneErrorLineAndTheNextJobSendsAgain) {
+TEST_F(PrintJob, APrinterThatTakesNothingGivesOneErrorLineAndTheNextJobSendsAgain) {
   auto h = chart_on(gfx::AdapterKind::vga);
   const gfx::Adapter& screen = h->machine().display();
   h->printer().set_capacity(0);
@@ -768,7 +768,7 @@ TEST_F(ChartPrint, APrinterThatTakesNothingGivesOneErrorLineAndTheNextJobSendsAg
   EXPECT_EQ(print_ok, 1);
 }
 
-TEST_F(ChartPrint, AWriteThatStopsHalfwayKeepsWhatWentAndSendsNothingMore) {
+TEST_F(PrintJob, AWriteThatStopsHalfwayKeepsWhatWentAndSendsNothingMore) {
   auto h = chart_on(gfx::AdapterKind::vga);
   fill(0, 0, 639, 0);
   print(*h, 0, 0, " ");
@@ -786,7 +786,7 @@ TEST_F(ChartPrint, AWriteThatStopsHalfwayKeepsWhatWentAndSendsNothingMore) {
   }
 }
 
-TEST_F(ChartPrint, AWriteThatTakesPartOfTheBytesIsRepeatedForTheRest) {
+TEST_F(PrintJob, AWriteThatTakesPartOfTheBytesIsRepeatedForTheRest) {
   auto h = chart_on(gfx::AdapterKind::ega);
   FFixture{322, 640}.draw();
   for (int mode : {0, 2}) {
@@ -827,7 +827,7 @@ class ProgressWatcher final : public dos::PrinterDevice {
   const gfx::Adapter& screen_;
 };
 
-TEST_F(ChartPrint, ProgressShowsTruncatedPercentOfTheColumnsAndNever100) {
+TEST_F(PrintJob, ProgressShowsTruncatedPercentOfTheColumnsAndNever100) {
   for (gfx::AdapterKind kind : {gfx::AdapterKind::vga, gfx::AdapterKind::hercules}) {
     const ChartScreen& s = screen_of(kind);
     SCOPED_TRACE(s.name);
@@ -852,7 +852,7 @@ TEST_F(ChartPrint, ProgressShowsTruncatedPercentOfTheColumnsAndNever100) {
   }
 }
 
-TEST_F(ChartPrint, TheProgressLineOverwritesALongPromptFromColumn31) {
+TEST_F(PrintJob, TheProgressLineOverwritesALongPromptFromColumn31) {
   ScratchDir dir;
   const auto path = dir / "a-long-name-for-the-chart.prn";
   write_file(path, "");
@@ -876,7 +876,7 @@ TEST_F(ChartPrint, TheProgressLineOverwritesALongPromptFromColumn31) {
   EXPECT_EQ(slurp(path).size(), 402u);
 }
 
-TEST_F(ChartPrint, CommandFetchesModeDensityAndTargetInOrderAndHandsTheResultBack) {
+TEST_F(PrintJob, CommandFetchesModeDensityAndTargetInOrderAndHandsTheResultBack) {
   auto h = chart_on(gfx::AdapterKind::vga);
   RecordingHost rec({N(CHART_PRINT), N(1), N(0), C(" "), N(9)});
   rec.run(&CFUNCZ);
@@ -886,7 +886,7 @@ TEST_F(ChartPrint, CommandFetchesModeDensityAndTargetInOrderAndHandsTheResultBac
 
 // --- through the command line ---------------------------------------------------
 
-TEST(ChartPrintCli, ThreeJobsToThePrinterFollowOneAnotherAndTheRunSaysHowMuch) {
+TEST(PrintJobCli, ThreeJobsToThePrinterFollowOneAnotherAndTheRunSaysHowMuch) {
   ScratchDir dir;
   write_file(dir / "p.prg",
              "CFUNCZ(0)\n"
@@ -936,7 +936,7 @@ TEST(ChartPrintCli, ThreeJobsToThePrinterFollowOneAnotherAndTheRunSaysHowMuch) {
   }
 }
 
-TEST(ChartPrintCli, ThePrinterIsPrinterPrnUnlessNamedAndARunThatPrintsNothingSaysNothing) {
+TEST(PrintJobCli, ThePrinterIsPrinterPrnUnlessNamedAndARunThatPrintsNothingSaysNothing) {
   ScratchDir dir;
   write_file(dir / "p.prg", "CFUNCZ(0)\n? CFUNCZ(31, 1, 0, ' ')\n");
   write_file(dir / "quiet.prg", "CFUNCZ(0)\n? CFUNCZ(31, 1, 0, 'missing.prn')\n");
@@ -953,7 +953,7 @@ TEST(ChartPrintCli, ThePrinterIsPrinterPrnUnlessNamedAndARunThatPrintsNothingSay
   EXPECT_FALSE(std::filesystem::exists(dir / "other.prn"));
 }
 
-TEST(ChartPrintCli, APrinterThatRefusesEverythingIsAnErrorOnTheScreenNotACrash) {
+TEST(PrintJobCli, APrinterThatRefusesEverythingIsAnErrorOnTheScreenNotACrash) {
   ScratchDir dir;
   write_file(dir / "p.prg", "CFUNCZ(0)\n? CFUNCZ(31, 0, 1, ' ')\n? CFUNCZ(31, 2, 0, ' ')\n");
   struct Case {
@@ -969,7 +969,7 @@ TEST(ChartPrintCli, APrinterThatRefusesEverythingIsAnErrorOnTheScreenNotACrash) 
   EXPECT_EQ(run_surveyx(dir, "run p.prg --printer ''").status, 2);
 }
 
-TEST(ChartPrintCli, TheExamplesRun) {
+TEST(PrintJobCli, TheExamplesRun) {
   ScratchDir dir;
   const std::string examples = std::string(SURVEYX_SOURCE_DIR) + "/examples/";
   CliResult r = run_surveyx(dir, "run " + shell_quote(examples + "print.prg") + " --printer chart-out.prn");
