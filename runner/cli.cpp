@@ -6,6 +6,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "gfx/font.h"
+#include "gfx/snapshot.h"
 #include "runner/interpreter.h"
 #include "runner/options.h"
 #include "runner/preview_command.h"
@@ -28,6 +30,7 @@ constexpr const char* usage_text =
     "  --mode N        text mode at start (default 3 on a colour monitor, 7 on mono)\n"
     "  --keys TEXT     type TEXT into the key buffer before the script starts\n"
     "  --trace FILE    write one JSON object a line for every routine call\n"
+    "  --png FILE      when the script has run to its end, write the screen as a PNG\n"
     "  --printer PATH  where the printer writes: a file, created and appended to,\n"
     "                  or a device such as /dev/usb/lp0 (default: printer.prn)\n"
     "\n"
@@ -97,6 +100,9 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   } catch (const std::invalid_argument& e) {
     err << "surveyx run: " << e.what() << "\nTry 'surveyx --help'.\n";
     return exit_usage;
+  } catch (const gfx::FontError& e) {
+    err << "surveyx run: " << e.what() << '\n';
+    return exit_run_error;
   }
   Machine& machine = *machine_holder;
   machine.keyboard().type(options.keys);
@@ -113,7 +119,16 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     status = exit_run_error;
   }
   report_printer(machine.printer_port(), err);
-  return status;
+  if (status != exit_ok) return status;
+  // The snapshot shows a script that ran to its end; after a failure the
+  // screen is half-drawn and an older snapshot is left as it was.
+  if (options.png) {
+    if (auto png_error = gfx::write_snapshot(machine.display(), *options.png)) {
+      err << "surveyx run: " << *png_error << '\n';
+      return exit_run_error;
+    }
+  }
+  return exit_ok;
 }
 
 }  // namespace

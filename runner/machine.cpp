@@ -1,5 +1,6 @@
 #include "runner/machine.h"
 
+#include "gfx/font.h"
 #include "runner/terminal_keys.h"
 
 namespace runner {
@@ -14,6 +15,7 @@ gfx::Adapter make_display(const MachineOptions& o) {
 
 Machine::Machine(const MachineOptions& options)
     : display_(make_display(options)), printer_(options.printer), files_(&printer_) {
+  for (const gfx::GlyphTable& table : gfx::standard_glyphs()) display_.set_glyphs(table);
   previous_display_ = gfx::bind_adapter(&display_);
   if (options.terminal_keys) terminal_ = make_terminal_keys();
   keyboard_.attach(terminal_.get());

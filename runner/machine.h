@@ -36,7 +36,8 @@ struct MachineOptions {
 class Machine {
  public:
   // Throws std::invalid_argument for an adapter, monitor and mode that do
-  // not go together.
+  // not go together, gfx::FontError when the console fonts cannot be read
+  // (they are read once per process).
   explicit Machine(const MachineOptions& options);
   ~Machine();
   Machine(const Machine&) = delete;

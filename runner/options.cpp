@@ -18,6 +18,11 @@ const std::vector<OptionRow>& option_table() {
   static const std::vector<OptionRow> rows = {
       {"--keys", true, [](RunOptions& o, const std::string& v) { o.keys += v; }},
       {"--trace", true, [](RunOptions& o, const std::string& v) { o.trace = v; }},
+      {"--png", true,
+       [](RunOptions& o, const std::string& v) {
+         if (v.empty()) throw UsageError{"--png needs a file name"};
+         o.png = v;
+       }},
       {"--printer", true,
        [](RunOptions& o, const std::string& v) {
          if (v.empty()) throw UsageError{"--printer needs a file or device path"};
