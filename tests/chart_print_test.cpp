@@ -916,6 +916,9 @@ TEST(PrintJobCli, ThreeJobsToThePrinterFollowOneAnotherAndTheRunSaysHowMuch) {
   EXPECT_EQ(twice.passes.size(), 80u);
   EXPECT_EQ(page.rows.size(), 640u);
   for (int n : page.declared) EXPECT_EQ(n, 368);
+  // The "F" in the cell of row 3, column 2 (pixels 16 to 23 across, 48 to
+  // 63 down) is struck in pass 2 only.
+  for (std::size_t p = 0; p < 80; ++p) EXPECT_EQ(once.passes[p].strikes.empty(), p != 2) << "pass " << p;
   // The same screen three times: the dot-matrix jobs print the same
   // pixels, the page-printer job too.
   for (std::size_t p = 0; p < 80; ++p) {
@@ -974,11 +977,24 @@ TEST(PrintJobCli, TheExamplesRun) {
   const std::string examples = std::string(SURVEYX_SOURCE_DIR) + "/examples/";
   CliResult r = run_surveyx(dir, "run " + shell_quote(examples + "print.prg") + " --printer chart-out.prn");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "chart mode: 18\ndot matrix: 0\npage printer: 0\n");
+  EXPECT_EQ(r.out, "chart mode: 18\ndot matrix, 120 dpi: 0\ndot matrix, 240 dpi: 0\npage printer: 0\n");
   const Bytes printed = ascii(slurp(dir / "chart-out.prn"));
-  const EscpStream first = decode_escp(printed);
-  ASSERT_EQ(first.error, "");
-  EXPECT_EQ(decode_pcl(std::span(printed).subspan(first.size)).error, "");
+  std::span<const uint8_t> rest(printed);
+  for (uint8_t letter : {'Y', 'Z'}) {
+    const EscpStream job = decode_escp(rest);
+    ASSERT_EQ(job.error, "");
+    ASSERT_EQ(job.passes.size(), 80u);
+    const auto struck = std::count_if(job.passes.begin(), job.passes.end(),
+                                      [](const EscpPass& p) { return !p.strikes.empty(); });
+    EXPECT_GT(struck, 40) << "the chart spreads over most passes";
+    for (const EscpPass& p : job.passes) {
+      for (uint8_t d : p.density) EXPECT_EQ(d, letter);
+    }
+    rest = rest.subspan(job.size);
+  }
+  const PclStream page = decode_pcl(rest);
+  EXPECT_EQ(page.error, "");
+  EXPECT_EQ(page.size, rest.size());
 
   r = run_surveyx(dir, "run " + shell_quote(examples + "print_to_file.prg"));
   EXPECT_EQ(r.status, 0) << r.err;
