@@ -43,9 +43,9 @@ constexpr uint8_t pcl_end[] = {0x1B, 0x2A, 0x72, 0x42};
 // Every job ends with LF FF: the last line out, the page ejected.
 constexpr uint8_t closing_pair[] = {0x0A, 0x0C};
 
-// Screens under 250 lines (the CGA's 200) have pixels twice as tall as the
-// others; each is printed twice as wide along the printed line to keep the
-// chart's proportions.
+// Screens under 250 lines (the CGA's 200) have pixels about twice as tall
+// as the others; each is printed twice as wide along the printed line to
+// keep the chart's proportions.
 constexpr int16_t short_screen_lines = 250;
 
 // What is printed of the screen: W columns, the rows 0 to D - 1 above the
