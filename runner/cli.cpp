@@ -1,6 +1,7 @@
 #include "runner/cli.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 
 #include "gfx/font.h"
 #include "gfx/snapshot.h"
+#include "runner/demo_command.h"
 #include "runner/interpreter.h"
 #include "runner/options.h"
 #include "runner/preview_command.h"
@@ -18,12 +20,16 @@ namespace runner {
 namespace {
 
 constexpr const char* usage_text =
-    "Usage: surveyx run SCRIPT [options]\n"
+    "Usage: surveyx demo [--adapter NAME] [--monitor NAME] [-o DIR] [--window]\n"
+    "       surveyx run SCRIPT [options]\n"
     "       surveyx preview FILE [-o OUT.png|OUT.pdf] [--format escp|pcl] [--paper a4|letter] [--dots]\n"
     "       surveyx --help | --version\n"
     "\n"
-    "Runs SCRIPT, a script of host calls, on an emulated DOS machine with the\n"
-    "survey chart module: CFUNCZ, X_SCREEN and X_REWORD are called as the\n"
+    "demo draws a survey result chart, prints it and shows a text screen,\n"
+    "writing chart.png, screen.png, printer.prn and print-preview.png into DIR\n"
+    "(default surveyx-demo).\n"
+    "run runs SCRIPT, a script of host calls, on an emulated DOS machine with\n"
+    "the survey chart module: CFUNCZ, X_SCREEN and X_REWORD are called as the\n"
     "survey application calls them.\n"
     "\n"
     "Options of run:\n"
@@ -34,6 +40,8 @@ constexpr const char* usage_text =
     "  --keys TEXT     type TEXT into the key buffer before the script starts\n"
     "  --trace FILE    write one JSON object a line for every routine call\n"
     "  --png FILE      when the script has run to its end, write the screen as a PNG\n"
+    "  --printer PATH  where the printer writes: a file, created and appended to,\n"
+    "                  or a device such as /dev/usb/lp0 (default: printer.prn)\n"
     "\n"
     "Exit status: 0 success, 1 run error, 2 usage, syntax or name error,\n"
     "3 a wait for a key that no key could end.\n";
@@ -73,6 +81,17 @@ bool read_file(const std::string& path, std::string& text, std::string& error) {
   return true;
 }
 
+// How much went to the printer, and whether it refused a write; nothing
+// when the run printed nothing.
+void report_printer(const dos::PrinterPort& printer, std::ostream& err) {
+  const auto bytes = printer.bytes_taken();
+  if (bytes == 0 && printer.last_error() == 0) return;
+  err << "surveyx: " << bytes << (bytes == 1 ? " byte" : " bytes") << " to the printer (" << printer.path().string()
+      << ")";
+  if (printer.last_error() != 0) err << "; a write failed: " << std::strerror(printer.last_error());
+  err << '\n';
+}
+
 int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   RunOptions options;
   try {
@@ -87,6 +106,12 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "surveyx run: " << error << '\n';
     return exit_usage;
   }
+  return run_source(options, source, out, err);
+}
+
+}  // namespace
+
+int run_source(const RunOptions& options, std::string_view source, std::ostream& out, std::ostream& err) {
   ParseResult parsed = parse_script(source, options.script);
   if (parsed.error) {
     err << options.script << ':' << parsed.error->pos.line << ':' << parsed.error->pos.column << ": "
@@ -115,17 +140,20 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   Machine& machine = *machine_holder;
   machine.keyboard().type(options.keys);
+  int status = exit_ok;
   try {
     run_script(*parsed.script, machine, RunOutput{out, options.trace ? &trace : nullptr});
   } catch (const NoKeyError& e) {
     out.flush();
     err << options.script << ':' << e.line() << ": " << e.what() << '\n';
-    return exit_no_key;
+    status = exit_no_key;
   } catch (const RunError& e) {
     out.flush();
     err << options.script << ':' << e.line() << ": " << e.what() << '\n';
-    return exit_run_error;
+    status = exit_run_error;
   }
+  report_printer(machine.printer_port(), err);
+  if (status != exit_ok) return status;
   // The snapshot shows a script that ran to its end; after a failure the
   // screen is half-drawn and an older snapshot is left as it was.
   if (options.png) {
@@ -137,7 +165,6 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   return exit_ok;
 }
 
-}  // namespace
 
 int surveyx_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
@@ -162,6 +189,7 @@ int surveyx_main(const std::vector<std::string>& args, std::ostream& out, std::o
   }
   if (command == "run") return run_command(rest, out, err);
   if (command == "preview") return preview_command(rest, out, err);
+  if (command == "demo") return demo_command(rest, out, err);
   err << "surveyx: unknown command '" << command << "'\nTry 'surveyx --help'.\n";
   return exit_usage;
 }

@@ -109,7 +109,7 @@ TEST(ChartBars, TheExampleBarOf345AgainstAComparisonOf300) {
   // 10 x 40 = 400 < 10 x 45 = 450: the difference is large enough for the arrow.
   h.cfuncz(bars_call(1, {345, 0, 0}, {300, 0, 0}, {10, 0, 0}, 40, L(false)));
   const ChartPicture expected = expected_bars(h.machine().display(), {{201, 121, 206, 194, 1, 13, true, 133}});
-  EXPECT_TRUE(same_chart_picture(h.machine().display().pixels(), expected));
+  EXPECT_TRUE(same_picture(h.machine().display().pixels(), expected));
   // The marks exactly where the example puts them.
   EXPECT_EQ(gfx_get_pixel(203, 113), 13);
   EXPECT_EQ(gfx_get_pixel(203, 112), 0);
@@ -145,7 +145,7 @@ TEST(ChartBars, PercentBarsStandOnTheBaseLineInTheirPlacesOnEveryScreen) {
       if (s.value[i] == 0) continue;
       shapes.push_back({s.left[i], s.top[i], s.left[i] + s.width - 1, s.bottom, i + 1, s.colour[i], false, {}});
     }
-    EXPECT_TRUE(same_chart_picture(h.machine().display().pixels(), expected_bars(h.machine().display(), shapes)))
+    EXPECT_TRUE(same_picture(h.machine().display().pixels(), expected_bars(h.machine().display(), shapes)))
         << gfx::adapter_name(s.kind);
   }
 }
@@ -175,7 +175,7 @@ TEST(ChartBars, PointScaleMarksOnColourAndMonochromeScreens) {
         {209, s.base - height_300, 214, s.bottom, 2, s.colour[1], false, s.base - height_300},
         {217, s.base - height_50, 222, s.bottom, 3, s.colour[2], false, s.base - height_50},
     };
-    EXPECT_TRUE(same_chart_picture(h.machine().display().pixels(), expected_bars(h.machine().display(), shapes)))
+    EXPECT_TRUE(same_picture(h.machine().display().pixels(), expected_bars(h.machine().display(), shapes)))
         << gfx::adapter_name(s.kind);
   }
 }
@@ -203,7 +203,7 @@ TEST(ChartBars, ArrowWhenTheThresholdIsBelowTenTimesTheDifferenceIn16Bits) {
     h.cfuncz(bars_call(1, {0, c.v, 0}, {0, c.c, 0}, {0, c.f, 0}, c.g, L(false)));
     const ChartPicture expected =
         expected_bars(h.machine().display(), {{209, c.top, 214, 194, 2, 15, c.arrow, c.band_y}});
-    EXPECT_TRUE(same_chart_picture(h.machine().display().pixels(), expected))
+    EXPECT_TRUE(same_picture(h.machine().display().pixels(), expected))
         << "v " << c.v << " c " << c.c << " f " << c.f << " g " << c.g;
   }
 }
@@ -214,7 +214,7 @@ TEST(ChartBars, OnlyTheFlagTrueSelectsThePercentageScale) {
   h.cfuncz({N(CHART_OPEN)});
   h.cfuncz(bars_call(1, {0, 300, 0}, {0, 300, 0}, {0, 10, 0}, 40, N(1)));
   const ChartPicture expected = expected_bars(h.machine().display(), {{209, 133, 214, 194, 2, 15, false, 133}});
-  EXPECT_TRUE(same_chart_picture(h.machine().display().pixels(), expected));
+  EXPECT_TRUE(same_picture(h.machine().display().pixels(), expected));
 }
 
 TEST(ChartBars, DrawingBeforeAnyChartOpenStaysInTheTopLeftPixelAndBarsDrawNothing) {
@@ -225,7 +225,7 @@ TEST(ChartBars, DrawingBeforeAnyChartOpenStaysInTheTopLeftPixelAndBarsDrawNothin
   ASSERT_NE(gfx_set_mode(16), 0);
   h.cfuncz(bars_call(1, {345, 300, 500}, {300, 300, 300}, {10, 10, 10}, 40, L(false)));
   h.cfuncz(bars_call(1, {50, 100, 75}, {300, 300, 300}, {10, 10, 10}, 40, L(true)));
-  EXPECT_TRUE(same_chart_picture(h.machine().display().pixels(), ChartPicture(640, 350)));
+  EXPECT_TRUE(same_picture(h.machine().display().pixels(), ChartPicture(640, 350)));
 
   // Without a cell grid every cell maps to pixel 0; only the "For:" caption,
   // text at a text position, lands elsewhere.
@@ -237,7 +237,7 @@ TEST(ChartBars, DrawingBeforeAnyChartOpenStaysInTheTopLeftPixelAndBarsDrawNothin
   ChartPicture origin(640, 350);
   origin.set(0, 0, h.machine().display().pixels()[0]);
   origin.ignore(54 * 8, 4 * 14, 58 * 8 - 1, 5 * 14 - 1);
-  EXPECT_TRUE(same_chart_picture(h.machine().display().pixels(), origin));
+  EXPECT_TRUE(same_picture(h.machine().display().pixels(), origin));
   EXPECT_NE(h.machine().display().pixels()[0], 0);
 }
 

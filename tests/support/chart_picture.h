@@ -75,7 +75,7 @@ class ChartPicture {
 
 // Compares a framebuffer with the expected picture pixel for pixel and names
 // the first few differences by coordinates.
-inline ::testing::AssertionResult same_chart_picture(std::span<const uint8_t> actual, const ChartPicture& expected) {
+inline ::testing::AssertionResult same_picture(std::span<const uint8_t> actual, const ChartPicture& expected) {
   if (actual.size() != expected.pixels().size()) {
     return ::testing::AssertionFailure() << "framebuffer holds " << actual.size() << " pixels, expected "
                                          << expected.pixels().size();
