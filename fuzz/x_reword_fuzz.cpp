@@ -14,16 +14,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static host::Runtime runtime;
-  FuzzedDataProvider in(data, size);
+  fuzz::Reader in(data, size);
   std::vector<host::Value> params;
   std::string text;  // what the routine should see: "" for another kind
-  switch (in.ConsumeIntegralInRange<int>(0, 31)) {
+  switch (in.choice(32)) {
     case 0: break;  // absent
     case 1: params.emplace_back(host::Nil{}); break;
     case 2: params.emplace_back(fuzz::number(in)); break;
-    case 3: params.emplace_back(in.ConsumeBool()); break;
+    case 3: params.emplace_back(in.flag()); break;
     default:
-      text = in.ConsumeRemainingBytesAsString();
+      text = in.rest();
       params.emplace_back(text);
       break;
   }

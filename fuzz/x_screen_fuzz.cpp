@@ -59,23 +59,23 @@ std::string model(int16_t rows, int16_t columns, int16_t length, const std::stri
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static host::Runtime runtime;
-  FuzzedDataProvider in(data, size);
+  fuzz::Reader in(data, size);
   std::vector<host::Value> params;
   // Rows and columns near the sizes of real screens, or anything.
   for (int k = 0; k < 2; ++k) {
-    switch (in.ConsumeIntegralInRange<int>(0, 3)) {
-      case 0: params.emplace_back(static_cast<double>(in.ConsumeIntegralInRange<int>(0, 200))); break;
+    switch (in.choice(4)) {
+      case 0: params.emplace_back(static_cast<double>(in.choice(201))); break;
       case 1: params.emplace_back(fuzz::value(in)); break;
-      default: params.emplace_back(static_cast<double>(in.ConsumeIntegralInRange<int>(-2, 90))); break;
+      default: params.emplace_back(static_cast<double>(in.choice(93) - 2)); break;
     }
   }
   // The packed length: most often the packed text's own, as the
   // application passes it, or near it, or anything.
-  const int length_kind = in.ConsumeIntegralInRange<int>(0, 3);
-  const int length_offset = in.ConsumeIntegralInRange<int>(-3, 3);
-  host::Value length = length_kind == 1 ? fuzz::value(in) : static_cast<double>(in.ConsumeIntegralInRange<int>(0, 300));
-  const int kind = in.ConsumeIntegralInRange<int>(0, 15);
-  host::Value packed_value = kind == 0 ? fuzz::value(in) : host::Value(in.ConsumeRemainingBytesAsString());
+  const int length_kind = in.choice(4);
+  const int length_offset = in.choice(7) - 3;
+  host::Value length = length_kind == 1 ? fuzz::value(in) : static_cast<double>(in.u16() % 301);
+  const int kind = in.choice(16);
+  host::Value packed_value = kind == 0 ? fuzz::value(in) : host::Value(in.rest());
   if (const auto* t = std::get_if<std::string>(&packed_value); t != nullptr && (length_kind == 0 || length_kind == 3)) {
     length = static_cast<double>(t->size()) + (length_kind == 3 ? length_offset : 0);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace gfx {
@@ -185,7 +186,10 @@ int16_t Adapter::set_mode(int16_t mode) {
   const ModeInfo* info = mode_info(mode);
   if (info == nullptr || !offers_mode(kind_, monitor_, mode)) return 0;
   info_ = info;
-  pixels_.assign(static_cast<std::size_t>(info->width) * static_cast<std::size_t>(info->height), 0);
+  pixels_.resize(static_cast<std::size_t>(info->width) * static_cast<std::size_t>(info->height));
+  // One memset rather than a store a pixel: a new mode and CHART_OPEN clear
+  // 300 KB, and the sanitizer builds check every single store.
+  if (!pixels_.empty()) std::memset(pixels_.data(), 0, pixels_.size());
   cells_.assign(static_cast<std::size_t>(info->columns) * static_cast<std::size_t>(info->rows), TextCell{});
   line_pattern_ = 0xFFFF;
   fill_.fill(0xFF);
@@ -224,7 +228,7 @@ void Adapter::plot(int x, int y, int16_t colour) {
 }
 
 void Adapter::clear_screen() {
-  std::fill(pixels_.begin(), pixels_.end(), 0);
+  if (!pixels_.empty()) std::memset(pixels_.data(), 0, pixels_.size());
   std::fill(cells_.begin(), cells_.end(), TextCell{' ', 0x07});
   text_row_ = text_column_ = 1;
   touch();
@@ -335,18 +339,26 @@ void Adapter::put_char(uint8_t c) {
     const int x0 = (text_column_ - 1) * info_->cell_width;
     const int y0 = (text_row_ - 1) * info_->cell_height;
     const GlyphTable* table = glyphs(info_->cell_height);
-    for (int r = 0; r < info_->cell_height; ++r) {
-      const uint8_t bits = table ? table->glyph(c)[static_cast<std::size_t>(r)] : 0;
-      for (int col = 0; col < info_->cell_width; ++col) {
-        bool on;
-        if (col < 8) {
-          on = bits & (0x80u >> col);
-        } else {
-          // The 9th column of a 9-pixel cell repeats the 8th for the line
-          // drawing characters C0-DF, so boxes join up; elsewhere it is blank.
-          on = c >= 0xC0 && c <= 0xDF && (bits & 1);
-        }
-        plot(x0 + col, y0 + r, on ? text_colour_ : 0);
+    const auto ink = static_cast<uint8_t>(text_colour_);
+    // Every cell of the text grid lies on the screen except the rows that
+    // reach past its bottom (the 30 rows of 16 pixels fill 480 exactly; the
+    // 25 rows of 14 end at 350, of 348 on the Hercules card).
+    const int rows = std::min<int>(info_->cell_height, info_->height - y0);
+    const int columns = std::min<int>(info_->cell_width, info_->width - x0);
+    const std::span<const uint8_t> glyph = table ? table->glyph(c) : std::span<const uint8_t>();
+    for (int r = 0; r < rows; ++r) {
+      const uint8_t bits = glyph.empty() ? 0 : glyph[static_cast<std::size_t>(r)];
+      uint8_t* row = pixels_.data() + static_cast<std::size_t>(y0 + r) * static_cast<std::size_t>(info_->width) +
+                     static_cast<std::size_t>(x0);
+      // The glyph's 8 columns at once: a status line is redrawn for every
+      // row a print sends.
+      uint8_t eight[8];
+      for (int col = 0; col < 8; ++col) eight[col] = (bits & (0x80u >> col)) ? ink : 0;
+      std::memcpy(row, eight, static_cast<std::size_t>(std::min(columns, 8)));
+      if (columns > 8) {
+        // The 9th column of a 9-pixel cell repeats the 8th for the line
+        // drawing characters C0-DF, so boxes join up; elsewhere it is blank.
+        row[8] = (c >= 0xC0 && c <= 0xDF && (bits & 1)) ? ink : 0;
       }
     }
   }

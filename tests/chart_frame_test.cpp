@@ -54,7 +54,7 @@ TEST_F(EgaChart, FrameCarriesScaleTicksAndOnePositionTickPerPositionWhateverPara
     for (int third : {0, 7, -300}) {
       clear();
       h.cfuncz({N(CHART_FRAME), N(c.n), N(third)});
-      EXPECT_TRUE(same_chart_picture(screen(), expected)) << "n " << c.n << ", parameter 3 " << third;
+      EXPECT_TRUE(same_picture(screen(), expected)) << "n " << c.n << ", parameter 3 " << third;
     }
   }
 }
@@ -63,10 +63,10 @@ TEST_F(EgaChart, BoxJoinsTheCentresOfItsCornerCellsGivenInEitherOrder) {
   ChartPicture expected = blank();
   expected.outline(188, 77, 356, 189, 14);
   h.cfuncz({N(CHART_BOX), N(5), N(23), N(13), N(44), N(14)});
-  EXPECT_TRUE(same_chart_picture(screen(), expected));
+  EXPECT_TRUE(same_picture(screen(), expected));
   clear();
   h.cfuncz({N(CHART_BOX), N(13), N(44), N(5), N(23), N(14)});
-  EXPECT_TRUE(same_chart_picture(screen(), expected));
+  EXPECT_TRUE(same_picture(screen(), expected));
 }
 
 TEST_F(EgaChart, GridDrawsDottedScaleLinesThenTheMiddleLineInTheKeptPatternAndRestoresIt) {
@@ -79,7 +79,7 @@ TEST_F(EgaChart, GridDrawsDottedScaleLinesThenTheMiddleLineInTheKeptPatternAndRe
     ChartPicture expected = blank();
     for (int y : {77, 105, 133, 161, 189}) expected.hline(184, 359, y, 1, 0x0C0C);
     expected.hline(184, 359, 133, 9, kept);
-    EXPECT_TRUE(same_chart_picture(screen(), expected)) << std::hex << "kept pattern " << kept;
+    EXPECT_TRUE(same_picture(screen(), expected)) << std::hex << "kept pattern " << kept;
   }
 }
 
@@ -193,7 +193,7 @@ TEST(ChartSwatch, CoversTheMiddleHalfOfItsRowInTheSeriesPatternAndColour) {
       expected.fill(x1, y1, x2, y2, colour, *tiles[series - 1]);
       expected.outline(x1, y1, x2, y2, colour);
     }
-    EXPECT_TRUE(same_chart_picture(h.machine().display().pixels(), expected)) << s.what;
+    EXPECT_TRUE(same_picture(h.machine().display().pixels(), expected)) << s.what;
   }
 }
 
@@ -207,7 +207,7 @@ TEST_F(EgaChart, SwatchOfAnUnknownSeriesKeepsTheColourAndPatternLeftBefore) {
     expected.outline(480, y1, 495, y2, 12);
     row += 2;
   }
-  EXPECT_TRUE(same_chart_picture(screen(), expected));
+  EXPECT_TRUE(same_picture(screen(), expected));
 }
 
 TEST_F(EgaChart, ForBoxOutlinesItsEntryRowsAndEntriesFillThemWhateverParameterThree) {
@@ -227,7 +227,7 @@ TEST_F(EgaChart, ForBoxOutlinesItsEntryRowsAndEntriesFillThemWhateverParameterTh
     for (const TextExpectation& t : texts) {
       expected.ignore(8 * t.column, 14 * t.row, 8 * (t.column + int(t.text.size())) - 1, 14 * t.row + 13);
     }
-    EXPECT_TRUE(same_chart_picture(screen(), expected)) << "parameter 3 " << unused;
+    EXPECT_TRUE(same_picture(screen(), expected)) << "parameter 3 " << unused;
     expect_text_screen(h.machine().display(), texts, 0x0E, "parameter 3 " + std::to_string(unused));
   }
 }
