@@ -2,6 +2,7 @@
 // places keys can come from while a routine waits for one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
@@ -47,6 +48,7 @@ class KeyBuffer final : public KeyboardDevice {
   // Takes the next key and gives its code, or 0 when none waits (INKEY()).
   int take();
   bool empty() const { return keys_.empty(); }
+  std::size_t size() const { return keys_.size(); }
 
   // Attaches a source of real keys (nullptr detaches). Without one, a wait
   // on an empty buffer can never end and raises NoKeyPossible.

@@ -1,5 +1,6 @@
 #include "runner/interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/registry.h"
@@ -10,6 +11,9 @@ namespace runner {
 namespace {
 
 using host::Value;
+
+// The most keys the buffer may hold waiting: a string's worth.
+constexpr std::size_t max_waiting_keys = 65535;
 
 const char* kind_name(const Value& v) {
   switch (type_letter(v)) {
@@ -51,6 +55,11 @@ class Interpreter {
           const Value v = eval(*s.exprs[0]);
           const std::string* keys = std::get_if<std::string>(&v);
           if (keys == nullptr) throw ScriptError(std::string("KEYBOARD needs a string, got ") + kind_name(v));
+          // Keys nobody reads would pile up without end in a loop.
+          if (keys->size() > max_waiting_keys - std::min(max_waiting_keys, machine_.keyboard().size())) {
+            throw ScriptError("KEYBOARD: the key buffer would hold more than " + std::to_string(max_waiting_keys) +
+                              " keys");
+          }
           machine_.keyboard().type(*keys);
           break;
         }

@@ -71,7 +71,7 @@ struct ParseError {
 inline constexpr std::size_t max_script_bytes = 8u << 20;
 // A statement is one line; room for a string of the longest length and
 // the call around it.
-inline constexpr std::size_t max_line_bytes = 128u << 10;
+inline constexpr std::size_t max_line_bytes = 256u << 10;
 // Parentheses, signs and calls inside one another.
 inline constexpr int max_nesting = 64;
 // Levels of one expression's tree: also a long chain such as 1 + 1 + ...,
