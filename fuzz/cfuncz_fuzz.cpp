@@ -68,7 +68,7 @@ enum class Target { printer, file, directory, missing, empty, full_device, not_t
 struct Scratch {
   fs::path dir, file, directory, missing, port;
   Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "surveyx-cfuncz-fuzz-XXXXXX").string();
+    std::string tmpl = (fuzz::scratch_root() / "surveyx-cfuncz-fuzz-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) fuzz::fail("cannot make a scratch directory");
     dir = tmpl;
     file = dir / "print.prn";

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -135,6 +136,15 @@ inline std::string describe(const host::Value& v) {
     case 3: return std::get<bool>(v) ? ".T." : ".F.";
     default: return "NIL";
   }
+}
+
+// Where a target keeps the files it makes: memory (/dev/shm) when the
+// machine has it, so that a snapshot's fsync costs nothing; else the
+// temporary directory.
+inline std::filesystem::path scratch_root() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
 }
 
 // The runtime's ledger after a call: nothing left alive.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,9 @@
 
 #include "chart/screen.h"
 #include "dos/dos.h"
+#include "dos/files.h"
+#include "dos/keyboard.h"
+#include "gfx/adapter.h"
 #include "dos/printer.h"
 #include "fuzz_values.h"
 #include "print/chart_print.h"
@@ -36,7 +40,7 @@ constexpr std::uint64_t step_budget = 512;
 struct Scratch {
   fs::path dir, out;
   Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "surveyx-script-fuzz-XXXXXX").string();
+    std::string tmpl = (fuzz::scratch_root() / "surveyx-script-fuzz-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) fuzz::fail("cannot make a scratch directory");
     dir = tmpl;
     out = dir / "out";
@@ -57,6 +61,38 @@ const Scratch& scratch() {
 
 constexpr gfx::AdapterKind adapters[] = {gfx::AdapterKind::vga, gfx::AdapterKind::ega,  gfx::AdapterKind::cga,
                                          gfx::AdapterKind::mcga, gfx::AdapterKind::hercules, gfx::AdapterKind::mda};
+
+// The machine of an adapter, made once per process and switched on afresh
+// for every input: its start mode set again (a cleared screen, every
+// drawing state as after power-on), its key buffer empty, no error number,
+// and its parts bound as the ones the module reaches.
+//
+// Every file handle of its table is taken once and for all, so an open
+// that a script asks for (a CHART_PRINT to a file) fails with 24 before it
+// reaches the file system: a fuzzed script must not append to the files of
+// the machine it runs on.
+runner::Machine& machine_for(std::size_t index) {
+  static std::unique_ptr<runner::Machine> machines[std::size(adapters)];
+  if (!machines[index]) {
+    runner::MachineOptions options;
+    options.adapter = adapters[index];
+    options.terminal_keys = false;
+    options.output_dir = scratch().out;
+    options.printer = scratch().dir / "printer-port.prn";  // never written: a capture takes handle 4
+    machines[index] = std::make_unique<runner::Machine>(options);
+    for (int16_t h = 0; machines[index]->files().open("/dev/null", dos_access_read, h) == 0;) {
+    }
+  }
+  runner::Machine& m = *machines[index];
+  gfx::bind_adapter(&m.display());
+  dos::bind_keyboard(&m.keyboard());
+  dos::bind_files(&m.files());
+  const gfx::Monitor monitor = gfx::default_monitor(adapters[index]);
+  fuzz::check(m.display().set_mode(monitor == gfx::Monitor::mono ? 7 : 3) != 0, "the start mode cannot be set again");
+  while (!m.keyboard().empty()) m.keyboard().take();
+  m.files().set_error_number(0);
+  return m;
+}
 
 bool plain_png_name(const std::string& name) {
   return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0 && name.find('/') == std::string::npos;
@@ -108,20 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const Scratch& dirs = scratch();
   chart_screen = {};
   print_ok = 0;
-  runner::MachineOptions options;
-  options.adapter = adapters[size % std::size(adapters)];
-  options.terminal_keys = false;
-  options.output_dir = dirs.out;
-  options.printer = dirs.dir / "printer-port.prn";  // never written: the capture takes handle 4
-  runner::Machine machine(options);
-  dos::PrinterCapture printer;
+  runner::Machine& machine = machine_for(size % std::size(adapters));
+  static dos::PrinterCapture printer;
+  printer.clear();
   machine.files().attach_printer(&printer);
-  // Every file handle is taken before the script runs, so an open that it
-  // asks for (a CHART_PRINT to a file) fails with 24 before it reaches the
-  // file system: a fuzzed script must not append to the files of the
-  // machine it runs on.
-  for (int16_t h = 0; machine.files().open("/dev/null", dos_access_read, h) == 0;) {
-  }
 
   std::ostream out(nullptr);  // `?` output is formatted, then dropped
   std::ostringstream trace;
@@ -132,6 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::check(e.line() >= 1 && e.line() <= lines && *e.what() != '\0', "a run error without its line");
   }
   fuzz::check_ledger(machine.host());
+  fuzz::check(machine.files().open_files() == dos::FileTable::handle_count - dos::FileTable::first_file_handle,
+              "a file handle was given back that the script never had");
+  machine.files().attach_printer(nullptr);
   check_trace(trace.str());
   check_and_clear_outputs(dirs);
   return 0;
