@@ -1,0 +1,57 @@
+// The Harbour package's emulated machine: the display adapter the chart
+// modes draw on (its text modes shown on Harbour's own screen), the keyboard
+// over Harbour's key buffer, and the host binding over the Extend API. One
+// for the whole program, made at its first use.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "gfx/adapter.h"
+#include "harbour/extend_binding.h"
+#include "harbour/gt_screen.h"
+#include "harbour/keyboard.h"
+
+namespace harbour {
+
+class Package {
+ public:
+  // A VGA adapter on an analog monitor, in text mode 3.
+  Package();
+  Package(const Package&) = delete;
+  Package& operator=(const Package&) = delete;
+
+  // Replaces the machine with a new adapter in `start_mode`, a text mode it
+  // offers. Throws std::invalid_argument (with a message naming the valid
+  // choices) for an adapter, monitor and mode that do not go together; the
+  // old machine then stays.
+  void set_machine(gfx::AdapterKind kind, gfx::Monitor monitor, int16_t start_mode);
+
+  gfx::Adapter& adapter() { return *adapter_; }
+  ExtendBinding& binding() { return binding_; }
+  HarbourKeyboard& keyboard() { return keyboard_; }
+  // True while a module routine runs (an idle task may call back in).
+  bool in_routine() const { return depth_ > 0; }
+
+ private:
+  friend class RoutineScope;
+  std::unique_ptr<gfx::Adapter> adapter_;
+  GtScreen screen_;
+  ExtendBinding binding_;
+  HarbourKeyboard keyboard_;
+  int depth_ = 0;
+};
+
+Package& package();
+
+// Runs the module routine of that name with the parameters of the Harbour
+// function call in progress; its result becomes the call's return value.
+// A name the module does not have raises a Harbour runtime error.
+void call_routine(std::string_view name);
+
+// Raises a Harbour runtime error of subsystem SURVEYX for the function call
+// in progress (the error handler decides what follows).
+void raise_error(int gen_code, int sub_code, const char* description);
+
+}  // namespace harbour

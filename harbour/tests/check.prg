@@ -1,0 +1,60 @@
+/* Checks for the Harbour test programs: each check prints one line,
+ * "ok <name>" or "FAIL <name>: ...", on standard output; CheckDone() sets
+ * the exit status to 1 when any check failed.
+ */
+
+STATIC s_nFailed := 0
+
+/* Passes when xGot equals xWant exactly (type and value; strings byte for
+ * byte). */
+PROCEDURE Check( cName, xGot, xWant )
+   IF ValType( xGot ) == ValType( xWant ) .AND. xGot == xWant
+      OutStd( "ok " + cName + hb_eol() )
+   ELSE
+      s_nFailed++
+      OutStd( "FAIL " + cName + ": got " + Shown( xGot ) + ", want " + Shown( xWant ) + hb_eol() )
+   ENDIF
+   RETURN
+
+PROCEDURE CheckDone()
+   IF s_nFailed > 0
+      OutStd( hb_ntos( s_nFailed ) + " check(s) failed" + hb_eol() )
+      ErrorLevel( 1 )
+   ENDIF
+   RETURN
+
+/* A value as a person reads it: strings in hex when they hold anything
+ * but printable ASCII. */
+FUNCTION Shown( x )
+   LOCAL cType := ValType( x ), n
+   DO CASE
+   CASE cType == "C"
+      FOR n := 1 TO Len( x )
+         IF Asc( SubStr( x, n, 1 ) ) < 32 .OR. Asc( SubStr( x, n, 1 ) ) > 126
+            RETURN "C[" + hb_ntos( Len( x ) ) + "] " + hb_StrToHex( x, " " )
+         ENDIF
+      NEXT
+      RETURN '"' + x + '"'
+   CASE cType == "N"
+      RETURN hb_ntos( x )
+   CASE cType == "L"
+      RETURN iif( x, ".T.", ".F." )
+   ENDCASE
+   RETURN cType
+
+/* Bytes from hex digits, blanks ignored: Hex( "41 07" ) == "A" + Chr( 7 ). */
+FUNCTION Hex( cDigits )
+   RETURN hb_HexToStr( StrTran( cDigits, " ", "" ) )
+
+/* The characters of screen row nRow from column nCol on, nLen of them, read
+ * back with SaveScreen() (every other byte of its character-attribute
+ * pairs). */
+FUNCTION ScreenText( nRow, nCol, nLen )
+   LOCAL cCells := SaveScreen( nRow, nCol, nRow, nCol + nLen - 1 ), cText := "", n
+   FOR n := 1 TO Len( cCells ) STEP 2
+      cText += SubStr( cCells, n, 1 )
+   NEXT
+   RETURN cText
+
+FUNCTION ScreenAttr( nRow, nCol )
+   RETURN Asc( SubStr( SaveScreen( nRow, nCol, nRow, nCol ), 2, 1 ) )
