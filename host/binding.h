@@ -14,6 +14,7 @@ class HostBinding {
   virtual ~HostBinding() = default;
   virtual int16_t param_int(int16_t position) = 0;
   virtual const char* param_text(int16_t position) = 0;
+  virtual uint16_t param_text_length(int16_t position) = 0;
   virtual int16_t param_flag(int16_t position) = 0;
   virtual void return_int(int16_t value) = 0;
   virtual void return_text(const char* text) = 0;

@@ -32,6 +32,7 @@ HostBinding* bound() { return current; }
 
 int16_t host_param_int(int16_t position) { return host::runtime().param_int(position); }
 const char* host_param_text(int16_t position) { return host::runtime().param_text(position); }
+uint16_t host_param_text_length(int16_t position) { return host::runtime().param_text_length(position); }
 int16_t host_param_flag(int16_t position) { return host::runtime().param_flag(position); }
 void host_return_int(int16_t value) { host::runtime().return_int(value); }
 void host_return_text(const char* text) { host::runtime().return_text(text); }

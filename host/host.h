@@ -21,6 +21,13 @@ int16_t host_param_int(int16_t position);
 // a null pointer.
 const char* host_param_text(int16_t position);
 
+// The length in bytes of a character parameter, its own zero bytes included
+// and the terminating one not; at most 65,535, the host's string limit. 0 for
+// another kind or an absent parameter. Routines that take binary data in a
+// character value (a packed screen image) need it, since the zero byte after
+// the text cannot tell where it ends. (Harbour: hb_parclen.)
+uint16_t host_param_text_length(int16_t position);
+
 // 1 for a true logical parameter, 0 for false, another kind or absent.
 int16_t host_param_flag(int16_t position);
 

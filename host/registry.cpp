@@ -9,6 +9,8 @@ namespace host {
 namespace {
 constexpr std::array kRoutines{
     Routine{"CFUNCZ", &CFUNCZ},
+    Routine{"X_SCREEN", &X_SCREEN},
+    Routine{"X_REWORD", &X_REWORD},
 };
 
 bool same_name(std::string_view a, std::string_view b) {

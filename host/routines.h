@@ -2,4 +2,6 @@
 // bound host runtime (host.h) and hands back at most one result.
 #pragma once
 
-void CFUNCZ();
+void CFUNCZ();    // the chart command entry (host/cfuncz.h)
+void X_SCREEN();  // screen image unpacking (util/x_screen.h)
+void X_REWORD();  // text rewording (util/x_reword.h)

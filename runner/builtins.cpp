@@ -1,5 +1,6 @@
 #include "runner/builtins.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -61,11 +62,88 @@ Value len(Machine&, std::span<const Value> args) {
 
 Value inkey(Machine& machine, std::span<const Value>) { return static_cast<double>(machine.keyboard().take()); }
 
+// A 0-based inclusive cell rectangle of the screen, as SAVESCREEN and
+// RESTSCREEN take it: omitted corners default to the whole screen, and the
+// rectangle is cut to the screen.
+struct CellRect {
+  int top, left, bottom, right;
+  bool empty() const { return top > bottom || left > right; }
+};
+
+CellRect cell_rect(const gfx::Adapter& display, std::span<const Value> args, std::string_view fn) {
+  const int rows = display.info().rows, columns = display.info().columns;
+  auto corner = [&](std::size_t i, int fallback) {
+    if (i >= args.size() || std::holds_alternative<host::Nil>(args[i])) return fallback;
+    const double n = number_arg(args, i, fn);
+    if (!std::isfinite(n)) return fallback;
+    return static_cast<int>(std::clamp(std::trunc(n), -1.0, 1000.0));
+  };
+  CellRect r{corner(0, 0), corner(1, 0), corner(2, rows - 1), corner(3, columns - 1)};
+  r.top = std::max(r.top, 0);
+  r.left = std::max(r.left, 0);
+  r.bottom = std::min(r.bottom, rows - 1);
+  r.right = std::min(r.right, columns - 1);
+  return r;
+}
+
+// SAVESCREEN(top, left, bottom, right): the cells of the rectangle, two
+// bytes a cell (character, attribute), row by row.
+Value savescreen(Machine& machine, std::span<const Value> args) {
+  const gfx::Adapter& display = machine.display();
+  const CellRect r = cell_rect(display, args, "SAVESCREEN");
+  std::string image;
+  if (r.empty()) return image;
+  const auto cells = display.text_cells();
+  const int columns = display.info().columns;
+  for (int row = r.top; row <= r.bottom; ++row) {
+    for (int col = r.left; col <= r.right; ++col) {
+      const gfx::TextCell& cell = cells[static_cast<std::size_t>(row * columns + col)];
+      image += static_cast<char>(cell.character);
+      image += static_cast<char>(cell.attribute);
+    }
+  }
+  return image;
+}
+
+// RESTSCREEN(top, left, bottom, right, image): puts an image of that form
+// back, row by row, as far as the image reaches. In a graphics mode the
+// characters are drawn in their attribute's foreground colour.
+Value restscreen(Machine& machine, std::span<const Value> args) {
+  gfx::Adapter& display = machine.display();
+  const CellRect r = cell_rect(display, args, "RESTSCREEN");
+  const std::string& image = string_arg(args, 4, "RESTSCREEN");
+  if (r.empty()) return host::Nil{};
+  const int columns = display.info().columns;
+  std::size_t at = 0;
+  const int16_t keep_row = display.text_row(), keep_column = display.text_column();
+  const int16_t keep_colour = display.text_colour();
+  for (int row = r.top; row <= r.bottom && at + 2 <= image.size(); ++row) {
+    for (int col = r.left; col <= r.right && at + 2 <= image.size(); ++col) {
+      const auto character = static_cast<uint8_t>(image[at]);
+      const auto attribute = static_cast<uint8_t>(image[at + 1]);
+      at += 2;
+      if (display.graphics()) {
+        display.set_text_position(static_cast<int16_t>(row + 1), static_cast<int16_t>(col + 1));
+        display.set_text_colour(static_cast<int16_t>(attribute & 0x0F));
+        const char one = static_cast<char>(character);
+        display.out_text(std::string_view(&one, 1));
+      }
+      display.text_cells()[static_cast<std::size_t>(row * columns + col)] = gfx::TextCell{character, attribute};
+    }
+  }
+  display.set_text_position(keep_row, keep_column);
+  display.set_text_colour(keep_colour);
+  display.touch();
+  return host::Nil{};
+}
+
 constexpr std::array kBuiltins{
     Builtin{"CHR", 1, 1, &chr},
     Builtin{"INKEY", 0, 0, &inkey},
     Builtin{"LEN", 1, 1, &len},
     Builtin{"REPLICATE", 2, 2, &replicate},
+    Builtin{"RESTSCREEN", 5, 5, &restscreen},
+    Builtin{"SAVESCREEN", 0, 4, &savescreen},
     Builtin{"SPACE", 1, 1, &space},
 };
 

@@ -63,6 +63,22 @@ TEST(HostRuntime, TextAndFlagParametersByKind) {
   EXPECT_EQ(got_flag[1], 0);
 }
 
+TEST(HostRuntime, TextLengthCountsZeroBytesAndStopsAtTheStringLimit) {
+  static uint16_t lengths[4];
+  auto fetch_lengths = [] {
+    for (int16_t p = 1; p <= 3; ++p) lengths[p] = host_param_text_length(p);
+  };
+  Runtime rt;
+  rt.call(fetch_lengths, {std::string("\0a\0", 3), std::string(), 3.0});
+  EXPECT_EQ(lengths[1], 3);
+  EXPECT_EQ(lengths[2], 0);
+  EXPECT_EQ(lengths[3], 0) << "a numeric is not a text";
+  rt.call(fetch_lengths, {std::string(70000, 'x'), true});
+  EXPECT_EQ(lengths[1], 65535) << "what a routine may read of a text past the host's limit";
+  EXPECT_EQ(lengths[2], 0);
+  EXPECT_EQ(lengths[3], 0) << "absent";
+}
+
 TEST(HostRuntime, ResultsAreCopiedAtOnce) {
   Runtime rt;
   auto none = rt.call([] {}, {});

@@ -14,7 +14,7 @@ class RecordingHost final : public host::HostBinding {
  public:
   explicit RecordingHost(std::vector<host::Value> params) : params_(std::move(params)) {}
 
-  std::vector<std::string> log;  // "int 2", "text 4", "flag 13", "return_int 5", ...
+  std::vector<std::string> log;  // "int 2", "text 4", "text_length 4", "flag 13", "return_int 5", ...
 
   int16_t param_int(int16_t p) override {
     log.push_back("int " + std::to_string(p));
@@ -23,6 +23,10 @@ class RecordingHost final : public host::HostBinding {
   const char* param_text(int16_t p) override {
     log.push_back("text " + std::to_string(p));
     return inner_.param_text(p);
+  }
+  uint16_t param_text_length(int16_t p) override {
+    log.push_back("text_length " + std::to_string(p));
+    return inner_.param_text_length(p);
   }
   int16_t param_flag(int16_t p) override {
     log.push_back("flag " + std::to_string(p));
