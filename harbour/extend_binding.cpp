@@ -36,6 +36,14 @@ const char* ExtendBinding::param_text(int16_t position) {
   return hb_parc(position);
 }
 
+// Harbour's strings may be longer than the 65,535 bytes of the module's
+// host; a routine sees no more than that.
+uint16_t ExtendBinding::param_text_length(int16_t position) {
+  if (position < 1 || !HB_ISCHAR(position)) return 0;
+  const HB_SIZE length = hb_parclen(position);
+  return length > 0xFFFF ? uint16_t{0xFFFF} : static_cast<uint16_t>(length);
+}
+
 int16_t ExtendBinding::param_flag(int16_t position) {
   if (position < 1 || !HB_ISLOG(position)) return 0;
   return hb_parl(position) ? 1 : 0;

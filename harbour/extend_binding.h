@@ -13,6 +13,7 @@ class ExtendBinding final : public host::HostBinding {
  public:
   int16_t param_int(int16_t position) override;
   const char* param_text(int16_t position) override;
+  uint16_t param_text_length(int16_t position) override;
   int16_t param_flag(int16_t position) override;
   void return_int(int16_t value) override;
   void return_text(const char* text) override;

@@ -5,12 +5,26 @@
  */
 
 PROCEDURE Main()
-   LOCAL n
+   LOCAL n, aMachine
 
    /* The emulated text modes have 25 rows; a Unix terminal's screen 24. */
    SetMode( 25, 80 )
 
+   /* Sequences of commands from a fresh machine give what they give in the
+    * built-in runtime. */
+   FOR EACH aMachine IN { { "vga", "analog" }, { "ega", "enhanced" }, { "ega", "mono" }, { "cga", "colour" }, ;
+                          { "mcga", "analog" }, { "hercules", "mono" } }
+      SX_MACHINE( aMachine[ 1 ], aMachine[ 2 ] )
+      KEYBOARD "x"
+      CrossCheck( "results on " + aMachine[ 1 ] + " " + aMachine[ 2 ], { ;
+         'CFUNCZ(0)', 'CFUNCZ(0)', 'CFUNCZ(3)', 'CFUNCZ()', 'CFUNCZ(61)', 'CFUNCZ(6)', 'CFUNCZ(-1)', ;
+         'CFUNCZ(0.9, 5)', 'CFUNCZ(65536 * 3)', 'CFUNCZ(-65536)', 'CFUNCZ(2)', 'CFUNCZ(41 + 65536)', 'CFUNCZ(3)' }, ;
+         "--adapter " + aMachine[ 1 ] + " --monitor " + aMachine[ 2 ] + " --keys x" )
+      Inkey()
+   NEXT
+
    /* Open on each machine hands back its chart mode. */
+   SX_MACHINE()
    Check( "open vga", CFUNCZ( 0 ), 18 )
    Check( "open with no parameters", ( CFUNCZ( 3 ), CFUNCZ() ), 18 )
    SX_MACHINE( "ega" )
@@ -45,6 +59,10 @@ PROCEDURE Main()
    Check( "code 65536 * 65536 * 7 opens", CFUNCZ( 65536 * 65536 * 7 ), 17 )
    Check( "code 2^53 as a double opens", CFUNCZ( 2 ^ 53 ), 17 )
    Check( "code 10 ^ 300 opens", CFUNCZ( 10 ^ 300 ), 17 )
+   /* Past the range of a 64-bit integer a C conversion would give 0 and
+    * open; the low 16 bits of 2^63 + 2048 are 2048, a code with no handler. */
+   Check( "code 2^63 + 2048 does nothing", CFUNCZ( 2 ^ 63 + 2048 ), NIL )
+   Check( "code -(2^64 + 4096) does nothing", CFUNCZ( -( 2 ^ 64 + 4096 ) ), NIL )
    Check( "code 65536 + 0.5 opens", CFUNCZ( 65536.5 ), 17 )
    Check( "code -1.5 does nothing", CFUNCZ( -1.5 ), NIL )
    Check( "code 65535 does nothing", CFUNCZ( 65535 ), NIL )

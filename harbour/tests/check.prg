@@ -58,3 +58,39 @@ FUNCTION ScreenText( nRow, nCol, nLen )
 
 FUNCTION ScreenAttr( nRow, nCol )
    RETURN Asc( SubStr( SaveScreen( nRow, nCol, nRow, nCol ), 2, 1 ) )
+
+/* Passes when the expressions, each evaluated here, give what the same
+ * expressions give in a script run by the built-in runtime (`surveyx run`,
+ * the binary named by the environment variable SURVEYX_BINARY) on a fresh
+ * machine with the options cRunOptions: one "? expr" line each, compared as
+ * the whole output stream. The expressions may use what both languages
+ * have: calls, strings, numbers, CHR(), SPACE(), REPLICATE(), +. */
+PROCEDURE CrossCheck( cName, aExprs, cRunOptions )
+   LOCAL cBinary := GetEnv( "SURVEYX_BINARY" ), cScript := "", cWant := "", cGot := "", cErr := ""
+   LOCAL cExpr, nStatus, cFile := "crosscheck.prg"
+
+   FOR EACH cExpr IN aExprs
+      cScript += "? " + cExpr + Chr( 10 )
+      cWant += Printed( &cExpr ) + Chr( 10 )
+   NEXT
+   IF Empty( cBinary )
+      Check( cName + " (no SURVEYX_BINARY to compare with)", .F., .T. )
+      RETURN
+   ENDIF
+   hb_MemoWrit( cFile, cScript )
+   nStatus := hb_processRun( cBinary + " run " + cFile + " " + hb_defaultValue( cRunOptions, "" ), , @cGot, @cErr )
+   IF nStatus != 0
+      Check( cName + ": surveyx run failed: " + cErr, nStatus, 0 )
+      RETURN
+   ENDIF
+   Check( cName + " as in the built-in runtime", cGot, cWant )
+   RETURN
+
+/* A value as the script language's ? prints it. */
+STATIC FUNCTION Printed( x )
+   SWITCH ValType( x )
+   CASE "C" ; RETURN x
+   CASE "N" ; RETURN hb_ntos( x )
+   CASE "L" ; RETURN iif( x, ".T.", ".F." )
+   ENDSWITCH
+   RETURN "NIL"
