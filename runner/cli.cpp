@@ -7,12 +7,14 @@
 
 #include "runner/interpreter.h"
 #include "runner/options.h"
+#include "runner/preview_command.h"
 
 namespace runner {
 namespace {
 
 constexpr const char* usage_text =
     "Usage: surveyx run SCRIPT [options]\n"
+    "       surveyx preview FILE [-o OUT.png|OUT.pdf] [--format escp|pcl] [--paper a4|letter] [--dots]\n"
     "       surveyx --help | --version\n"
     "\n"
     "Runs SCRIPT, a script of host calls, on an emulated DOS machine with the\n"
@@ -122,6 +124,7 @@ int surveyx_main(const std::vector<std::string>& args, std::ostream& out, std::o
     }
   }
   if (command == "run") return run_command(rest, out, err);
+  if (command == "preview") return preview_command(rest, out, err);
   err << "surveyx: unknown command '" << command << "'\nTry 'surveyx --help'.\n";
   return exit_usage;
 }

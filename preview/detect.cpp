@@ -1,0 +1,76 @@
+// Which printer language a stream is written in.
+#include <optional>
+
+#include "preview/interpret.h"
+
+namespace preview {
+namespace {
+
+constexpr std::uint8_t esc = 0x1B;
+
+bool digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+
+// Whether the ESC at `i` opens a PCL parameterised sequence in full PCL
+// syntax: ESC, 0x21-0x2F, a group character 0x60-0x7E, a value field, a
+// parameter character. ESC/P commands that share the first two bytes
+// (ESC ! n, ESC ( C nL nH) carry binary parameters that do not fit it.
+bool pcl_sequence(std::span<const std::uint8_t> d, std::size_t i) {
+  std::size_t p = i + 1;
+  if (p + 2 >= d.size() || d[p] < 0x21 || d[p] > 0x2F) return false;
+  ++p;
+  if (d[p] < 0x60 || d[p] > 0x7E) return false;
+  ++p;
+  if (p < d.size() && (d[p] == '+' || d[p] == '-')) ++p;
+  const std::size_t digits_from = p;
+  while (p < d.size() && digit(d[p])) ++p;
+  if (p >= d.size()) return false;
+  const bool has_digits = p > digits_from;
+  const std::uint8_t name = d[p];
+  if (name >= 0x60 && name <= 0x7E) return has_digits;  // a chained parameter
+  if (name < 0x40 || name > 0x5E) return false;
+  // ESC * r B and ESC * r C end raster graphics without a value.
+  return has_digits || (d[i + 1] == '*' && d[i + 2] == 'r' && (name == 'B' || name == 'C'));
+}
+
+std::optional<Language> telling_command(std::span<const std::uint8_t> d, std::size_t i) {
+  if (i + 1 >= d.size()) return std::nullopt;
+  const std::uint8_t c = d[i + 1];
+  switch (c) {
+    case 'K':
+    case 'L':
+    case 'Y':
+    case 'Z':
+    case '3':
+    case 'A':
+    case '@':
+      return Language::escp;
+    case '*':
+      // ESC/P gives a bit-image density 0 to 7 as a binary byte; PCL a group letter.
+      if (i + 2 < d.size() && d[i + 2] <= 7) return Language::escp;
+      break;
+    case '%':
+      if (i + 2 < d.size() && d[i + 2] == '-') return Language::pcl;  // universal exit, ESC % -12345 X
+      break;
+    default:
+      break;
+  }
+  if (pcl_sequence(d, i)) return Language::pcl;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Language detect_language(std::span<const std::uint8_t> data) {
+  if (data.size() >= 2 && data[0] == esc && data[1] == 'E') return Language::pcl;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] != esc) continue;
+    if (const auto language = telling_command(data, i)) return *language;
+  }
+  return Language::escp;
+}
+
+Interpretation interpret(std::span<const std::uint8_t> data, Language language, Paper paper) {
+  return language == Language::pcl ? interpret_pcl(data, paper) : interpret_escp(data, paper);
+}
+
+}  // namespace preview

@@ -1,0 +1,46 @@
+// The paper path shared by the interpreters: the sheet being printed on,
+// the sheets already out, and where a page ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "preview/page.h"
+
+namespace preview {
+
+// More sheets than this from one stream is taken for damaged data (a run
+// of form feeds) rather than a print.
+inline constexpr std::size_t max_pages = 1000;
+
+class PageFeeder {
+ public:
+  explicit PageFeeder(const Sheet& sheet);
+
+  const Sheet& sheet() const { return sheet_; }
+
+  // Puts a dot on the current sheet. A dot outside the printable area is
+  // lost, as the printer loses it.
+  void put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint16_t h, bool struck = true);
+  // Something was printed that leaves no dot (text).
+  void mark() { marked_ = true; }
+  bool marked() const { return marked_; }
+
+  // Ends the current page, marked or not, and starts a blank one. False
+  // when that passes max_pages.
+  bool eject();
+  // The pages; the open page comes last when anything was printed on it.
+  std::vector<Page> finish();
+
+ private:
+  void compact();
+
+  Sheet sheet_;
+  std::vector<Page> done_;
+  std::vector<Dot> dots_;
+  std::size_t compacted_size_ = 0;
+  bool marked_ = false;
+};
+
+}  // namespace preview

@@ -1,0 +1,50 @@
+// Reads printer data back into pages of dots.
+//
+// Two printer languages: Epson ESC/P for 8-pin dot-matrix printers (bit
+// images, line spacing, carriage return, line and form feed) and HP PCL
+// raster graphics for page printers. Text and the commands that do not
+// place dots are stepped over by their syntax; text leaves no dot. The
+// languages, what is understood and what is skipped are described in
+// docs/preview.md.
+//
+// The functions never read past the data and never throw for bad data: a
+// command cut short at the end, a density or compression that cannot be
+// shown, or more than max_pages sheets is reported as a DataError with the
+// byte offset of the command.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "preview/page.h"
+
+namespace preview {
+
+enum class Language { escp, pcl };
+
+struct DataError {
+  std::size_t offset = 0;  // of the first byte of the faulty command
+  std::string message;
+};
+
+struct Interpretation {
+  std::vector<Page> pages;  // as far as the data could be read
+  std::optional<DataError> error;
+};
+
+// The language the data is written in, judged from its first telling
+// command: ESC E at the start, a PCL parameterised sequence (ESC * r,
+// ESC * b, ESC & l, ...) or a universal exit for PCL; a bit image
+// (ESC K L Y Z *), a line spacing (ESC 3 A) or a reset (ESC @) for ESC/P.
+// Data without either is taken for ESC/P.
+Language detect_language(std::span<const std::uint8_t> data);
+
+Interpretation interpret_escp(std::span<const std::uint8_t> data, Paper paper);
+Interpretation interpret_pcl(std::span<const std::uint8_t> data, Paper paper);
+Interpretation interpret(std::span<const std::uint8_t> data, Language language, Paper paper);
+
+}  // namespace preview

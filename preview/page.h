@@ -1,0 +1,68 @@
+// Sheets of paper and the dots a printer put on them.
+//
+// The interpreters of printer data (preview/interpret.h) leave a list of
+// pages; each page knows its sheet (size, printable area, the units the
+// printer addresses it in) and holds the dots in those units. The renderers
+// (preview/render.h) turn a page into an image.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <vector>
+
+namespace preview {
+
+enum class Paper { a4, letter };
+
+// A dot-matrix pin strikes a round dot about 1/72 inch across; a page
+// printer blackens a square raster cell.
+enum class DotShape { round_pin, square_cell };
+
+// A sheet as one kind of printer sees it. All lengths are in the sheet's
+// units: 1/units_x inch across, 1/units_y inch down.
+struct Sheet {
+  int units_x = 0;
+  int units_y = 0;
+  std::int32_t width = 0;  // the whole sheet
+  std::int32_t height = 0;
+  // Top left of the printable area on the sheet: where the print head
+  // starts at the left margin and top of form, or the page printer's
+  // logical page origin.
+  std::int32_t origin_x = 0;
+  std::int32_t origin_y = 0;
+  std::int32_t printable_width = 0;
+  std::int32_t printable_height = 0;
+  DotShape shape = DotShape::round_pin;
+  // The grid of a page without any dot, for the exact rendering.
+  std::int32_t blank_step_x = 1;
+  std::int32_t blank_step_y = 1;
+};
+
+// An 8-pin dot-matrix printer addresses 1/720 inch across (every bit-image
+// density divides 720) and 1/216 inch down (the finest line feed).
+Sheet dot_matrix_sheet(Paper paper);
+// A page printer in 1/600 inch both ways (every raster resolution divides it).
+Sheet page_printer_sheet(Paper paper);
+
+// One dot, relative to the top left of the printable area. (w, h) is the
+// cell it was addressed in: one column of its bit-image density by one pin
+// row (3/216 inch), or one raster cell.
+struct Dot {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint16_t w = 1;
+  std::uint16_t h = 1;
+  // False for a dot the data asked for but the pin could not strike: at the
+  // high-speed densities a pin cannot fire in the column right after one
+  // where it fired.
+  bool struck = true;
+
+  auto operator<=>(const Dot&) const = default;
+};
+
+struct Page {
+  Sheet sheet;
+  std::vector<Dot> dots;  // sorted, each once
+};
+
+}  // namespace preview

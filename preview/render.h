@@ -1,0 +1,50 @@
+// Pictures of printed pages.
+//
+// An Image is one sheet as ink coverage: width × height bytes, row by row
+// from the top left, 0 for bare paper up to 255 for full ink, with no
+// padding. Full ink is the grey level `ink_grey` (0 black) on white paper.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "preview/page.h"
+
+namespace preview {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  double dots_per_inch_x = 0;  // pixels may be oblong in the exact rendering
+  double dots_per_inch_y = 0;
+  double sheet_width_in = 0;  // the sheet the picture stands for
+  double sheet_height_in = 0;
+  // Pixel of the top left of the printable area.
+  int origin_x = 0;
+  int origin_y = 0;
+  bool bilevel = false;  // only 0 and 255
+  std::uint8_t ink_grey = 0;
+  std::vector<std::uint8_t> ink;
+
+  std::uint8_t at(int x, int y) const {
+    return ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  }
+};
+
+// The printer's addressable grid, one pixel a dot position, every dot the
+// data asked for set to 255. The grid is the coarsest in which every dot
+// of the page has a pixel of its own: across, the density of the densest
+// bit image on the page (240 per inch for ESC Z) unless a dot falls between
+// its columns; down, one pixel a pin row (72 per inch) unless a line feed
+// leaves the 1/72 inch grid, then 216 per inch. A page printer's grid is
+// its raster resolution. The sheet's margins are rounded down to whole
+// pixels.
+Image render_dots(const Page& page);
+
+// The page as it comes out of the printer, at `dots_per_inch` both ways: a
+// pin's dot as a round dot 1.2/72 inch across in dark ink (neighbouring
+// pins 1/72 inch apart overlap a little), leaving out the dots a
+// high-speed pin could not strike; a raster cell as a black square.
+Image render_paper(const Page& page, int dots_per_inch = 200);
+
+}  // namespace preview

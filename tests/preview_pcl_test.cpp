@@ -1,0 +1,305 @@
+// The PCL interpreter, checked dot for dot on the exact grid, and the
+// detection of the printer language.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "preview/feeder.h"
+#include "support/preview_support.h"
+
+namespace {
+
+using namespace testing_support;
+using preview::Language;
+using preview::Paper;
+using Picture = std::vector<std::string>;
+
+// An "F" of 8 raster rows of 2 bytes, bit 128 leftmost.
+const std::vector<std::string> f_rows = {
+    bytes({0xFF, 0xFF}), bytes({0xC0, 0x00}), bytes({0xC0, 0x00}), bytes({0xFF, 0x00}),
+    bytes({0xC0, 0x00}), bytes({0xC0, 0x00}), bytes({0xC0, 0x00}), bytes({0xC0, 0x00}),
+};
+const Picture f_picture = {
+    "################", "##..............", "##..............", "########........",
+    "##..............", "##..............", "##..............", "##..............",
+};
+
+const std::string start = esc + "E" + esc + "*t75R" + esc + "*r0A";
+const std::string end = esc + "*rB" + "\n\f";
+
+std::string row(const std::string& data) { return esc + "*b" + std::to_string(data.size()) + "W" + data; }
+
+std::string f_raster() {
+  std::string s;
+  for (const std::string& r : f_rows) s += row(r);
+  return s;
+}
+
+preview::Page only_page(const preview::Interpretation& r) {
+  EXPECT_FALSE(r.error) << r.error->message;
+  EXPECT_EQ(r.pages.size(), 1u);
+  return r.pages.empty() ? preview::Page{} : r.pages[0];
+}
+
+TEST(Pcl, RasterRowsInEveryCompressionMethodGiveTheSameDots) {
+  struct Case {
+    const char* name;
+    std::string raster;
+  };
+  // Method 1: a repeat count less one, then the byte. Method 2 (PackBits):
+  // n >= 0 copies n + 1 bytes, n < 0 repeats the next byte 1 - n times,
+  // -128 is a no-op.
+  const std::string rle_stem = row(bytes({0x00, 0xC0, 0x00, 0x00}));
+  const std::string packbits_stem = row(bytes({0x01, 0xC0, 0x00}));
+  const std::vector<Case> cases = {
+      {"uncompressed", f_raster()},
+      {"method 0 given", esc + "*b0M" + f_raster()},
+      {"run-length", esc + "*b1M" + row(bytes({0x01, 0xFF})) + rle_stem + rle_stem +
+                         row(bytes({0x00, 0xFF, 0x00, 0x00})) + rle_stem + rle_stem + rle_stem + rle_stem},
+      {"run-length, lone last byte dropped", esc + "*b1M" + row(bytes({0x01, 0xFF, 0x07})) + rle_stem + rle_stem +
+                                                 row(bytes({0x00, 0xFF, 0x00, 0x00})) + rle_stem + rle_stem + rle_stem +
+                                                 rle_stem},
+      {"PackBits", esc + "*b2M" + row(bytes({0xFF, 0xFF})) + packbits_stem +
+                       row(bytes({0x80, 0x00, 0xC0, 0x00, 0x00})) + row(bytes({0x00, 0xFF, 0x00, 0x00})) +
+                       packbits_stem + packbits_stem + packbits_stem + row(bytes({0x00, 0xC0}))},
+      {"combined sequence", esc + "*b2m2W" + bytes({0xFF, 0xFF}) + esc + "*b3W" + bytes({0x01, 0xC0, 0x00}) + esc +
+                                "*b0m2W" + bytes({0xC0, 0x00}) + row(bytes({0xFF, 0x00})) + esc + "*b1m2w" +
+                                bytes({0x00, 0xC0}) + "2W" + bytes({0x00, 0xC0}) + esc + "*b2W" + bytes({0x00, 0xC0}) +
+                                esc + "*b2W" + bytes({0x00, 0xC0})},
+  };
+  for (const Case& c : cases) {
+    const preview::Image dots = preview::render_dots(only_page(pcl(start + c.raster + end)));
+    EXPECT_EQ(dots_picture(dots), f_picture) << c.name;
+    EXPECT_EQ(dots.dots_per_inch_x, 75) << c.name;
+    EXPECT_EQ(dots.dots_per_inch_y, 75) << c.name;
+  }
+}
+
+TEST(Pcl, RasterResolutionSetsTheGrid) {
+  struct Case {
+    const char* command;
+    double dots_per_inch;
+  };
+  for (const Case c : {Case{"*t75R", 75}, Case{"*t100R", 100}, Case{"*t150R", 150}, Case{"*t200R", 200},
+                       Case{"*t300R", 300}, Case{"*t600R", 600}, Case{"*t90R", 100}, Case{"*t1200R", 600}}) {
+    const std::string data = esc + "E" + esc + c.command + esc + "*r0A" + f_raster() + end;
+    const preview::Image dots = preview::render_dots(only_page(pcl(data)));
+    EXPECT_EQ(dots_picture(dots), f_picture) << c.command;
+    EXPECT_EQ(dots.dots_per_inch_x, c.dots_per_inch) << c.command;
+    EXPECT_EQ(dots.dots_per_inch_y, c.dots_per_inch) << c.command;
+  }
+}
+
+TEST(Pcl, CursorPositioningPlacesTheRaster) {
+  struct Case {
+    const char* name;
+    std::string before;  // after the reset
+    int column;
+    int row;
+  };
+  const std::vector<Case> cases = {
+      {"absolute, raster at the cursor", esc + "*p300X" + esc + "*p40Y" + esc + "*r1A", 75, 10},
+      {"combined", esc + "*p300x40Y" + esc + "*r1A", 75, 10},
+      {"raster at the left edge", esc + "*p300X" + esc + "*p40Y" + esc + "*r0A", 0, 10},
+      {"relative", esc + "*p+200X" + esc + "*p+100X" + esc + "*p+60Y" + esc + "*p-20Y" + esc + "*r1A", 75, 10},
+      {"relative past the edge stops there", esc + "*p-40X" + esc + "*p+40Y" + esc + "*r1A", 0, 10},
+      {"rows skipped by ESC * b Y", esc + "*r0A" + esc + "*b10Y", 0, 10},
+      {"two line feeds, 1/3 inch", "\n\n" + esc + "*r0A", 0, 25},
+      {"implicit raster start", "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dots_picture(only_page(pcl(esc + "E" + c.before + f_raster() + end))),
+              shifted(f_picture, c.column, c.row))
+        << c.name;
+  }
+}
+
+TEST(Pcl, EndRasterAndPageEnds) {
+  // A second raster block starts where the first left the cursor.
+  EXPECT_EQ(dots_picture(only_page(pcl(start + f_raster() + esc + "*rB" + esc + "*r0A" + f_raster() + end))),
+            stacked(f_picture, f_picture));
+
+  // ESC * r C also sets compression back to none: 81 C0 is then two bytes,
+  // not 128 repeats of C0.
+  const preview::Page page =
+      only_page(pcl(start + esc + "*b2M" + esc + "*rC" + esc + "*r0A" + row(bytes({0x81, 0xC0})) + end));
+  EXPECT_EQ(dots_picture(page), Picture{"#......###"});
+
+  const preview::Interpretation two = pcl(start + f_raster() + esc + "*rB\f" + esc + "*r0A" + f_raster() + end);
+  ASSERT_FALSE(two.error);
+  ASSERT_EQ(two.pages.size(), 2u);
+  EXPECT_EQ(dots_picture(two.pages[0]), f_picture);
+  EXPECT_EQ(dots_picture(two.pages[1]), f_picture) << "FF brings the cursor back to the top";
+
+  const preview::Interpretation reset = pcl(start + f_raster() + start + f_raster() + esc + "*rB");
+  ASSERT_EQ(reset.pages.size(), 2u) << "a reset prints the page that holds anything";
+  EXPECT_EQ(dots_picture(reset.pages[1]), f_picture);
+  EXPECT_EQ(pcl(start + esc + "E" + f_raster()).pages.size(), 1u) << "a reset on a blank page feeds no sheet";
+}
+
+TEST(Pcl, RowBelowThePrintableAreaGoesToTheTopOfANewSheet) {
+  // 1/6 inch is kept free at top and bottom: A4 has 852 rows at 75 per
+  // inch, Letter 800. The F starts 4 rows above the end.
+  struct Case {
+    Paper paper;
+    int rows;
+  };
+  for (const Case c : {Case{Paper::a4, 852}, Case{Paper::letter, 800}}) {
+    const int top = c.rows - 4;
+    const std::string data = esc + "E" + esc + "*p" + std::to_string(top * 4) + "Y" + esc + "*r0A" + f_raster() + end;
+    const preview::Interpretation r = pcl(data, c.paper);
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(dots_picture(r.pages[0]), shifted(Picture(f_picture.begin(), f_picture.begin() + 4), 0, top));
+    EXPECT_EQ(dots_picture(r.pages[1]), Picture(4, "##"));
+  }
+}
+
+TEST(Pcl, SequencesWithDataAreSkippedWithTheirData) {
+  const std::string data = esc + "%-12345X@PJL ENTER LANGUAGE=PCL\r\n" + start + esc + "&l0o26A" + esc + "(s4W" + esc +
+                           "*b1W" + bytes({0xFF}) + esc + ")s3W" + "\f\f\f" + esc + "&p2X" + esc + "E" + esc + "*c2W" +
+                           "\f\n" + esc + "(10U" + esc + "(s0p12h10v0s0b3T" + esc + "9" + f_raster() + end;
+  EXPECT_EQ(dots_picture(only_page(pcl(data))), f_picture);
+}
+
+TEST(Pcl, CutShortOrUnsupportedSequenceIsReportedAtItsOffset) {
+  struct Case {
+    std::string sequence;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {esc, "ESC at the end of the data"},
+      {esc + "*", "ESC * cut short at the end of the data"},
+      {esc + "*b", "ESC *b cut short at the end of the data"},
+      {esc + "*b12", "ESC *b cut short at the end of the data"},
+      {esc + "*b2m", "ESC *b cut short at the end of the data"},
+      {esc + "*b5W" + bytes({1, 2, 3}), "ESC *b W raster row cut short: 5 bytes announced, 3 in the data"},
+      {esc + "(s10W" + "abc", "ESC (s W data cut short: 10 bytes announced, 3 in the data"},
+      {esc + "&p4X" + "ab", "ESC &p X data cut short: 4 bytes announced, 2 in the data"},
+      {esc + "*b3m1W" + bytes({0}), "ESC *b W: raster compression method 3 is not supported"},
+  };
+  const std::string before = start + f_raster() + "\f";
+  for (const Case& c : cases) {
+    const preview::Interpretation r = pcl(before + c.sequence);
+    ASSERT_TRUE(r.error) << c.message;
+    EXPECT_EQ(r.error->offset, before.size()) << c.message;
+    EXPECT_EQ(r.error->message, c.message);
+    EXPECT_EQ(r.pages.size(), 1u) << "the page before the damage is kept";
+  }
+}
+
+TEST(Pcl, EveryCutOfAStreamIsReportedAtTheSequenceItCuts) {
+  const std::vector<std::string> commands = {
+      esc + "E",
+      esc + "*t75R",
+      esc + "*r0A",
+      row(f_rows[0]),
+      esc + "*b2m3W" + bytes({0x01, 0xC0, 0x00}),
+      esc + "(s3W" + "abc",
+      "x",
+      "\n",
+      esc + "*rB",
+      "\f",
+  };
+  std::string data;
+  std::vector<std::size_t> starts;
+  for (const std::string& c : commands) {
+    starts.push_back(data.size());
+    data += c;
+  }
+  for (std::size_t cut = 0; cut <= data.size(); ++cut) {
+    const preview::Interpretation r = pcl(data.substr(0, cut));
+    if (std::find(starts.begin(), starts.end(), cut) != starts.end() || cut == data.size()) {
+      EXPECT_FALSE(r.error) << "cut at " << cut << ": " << r.error->message;
+    } else {
+      ASSERT_TRUE(r.error) << "cut at " << cut;
+      EXPECT_EQ(r.error->offset, *(std::upper_bound(starts.begin(), starts.end(), cut) - 1)) << "cut at " << cut;
+    }
+  }
+}
+
+TEST(Pcl, PaperRenderingDrawsSquareCells) {
+  const preview::Page page = only_page(pcl(start + row(bytes({0xA0})) + row(bytes({0x00})) + row(bytes({0x10})) + end));
+  ASSERT_EQ(page.dots.size(), 3u);
+  const int dpi = 200;
+  const preview::Image paper = preview::render_paper(page, dpi);
+  EXPECT_EQ(paper.width, 1654);
+  EXPECT_EQ(paper.height, 2339);
+  const double k = dpi / 600.0;
+  for (int y = 0; y < paper.height; ++y) {
+    for (int x = 0; x < paper.width; ++x) {
+      bool inside = false;
+      bool touching = false;
+      for (const preview::Dot& d : page.dots) {
+        const double left = (page.sheet.origin_x + d.x) * k;
+        const double top = (page.sheet.origin_y + d.y) * k;
+        const double right = left + d.w * k;
+        const double bottom = top + d.h * k;
+        inside = inside || (x >= left && x + 1 <= right && y >= top && y + 1 <= bottom);
+        touching = touching || (x + 1 > left && x < right && y + 1 > top && y < bottom);
+      }
+      if (inside) {
+        ASSERT_EQ(paper.at(x, y), 255) << x << "," << y;
+      } else if (!touching) {
+        ASSERT_EQ(paper.at(x, y), 0) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Pcl, GarbageNeverReadsPastTheDataNorPutsADotOffThePaper) {
+  std::mt19937 rng(75300);
+  const std::string alphabet = esc + esc + esc + "*&()%-+.0123456789bprtWMAYXBCEs\r\n\f" + bytes({0, 0x80, 0xFF});
+  for (int round = 0; round < 400; ++round) {
+    std::string data(rng() % 3000, '\0');
+    for (char& ch : data) ch = rng() % 4 ? alphabet[rng() % alphabet.size()] : static_cast<char>(rng() % 256);
+    const preview::Interpretation r = pcl(data, round % 2 ? Paper::a4 : Paper::letter);
+    if (r.error) {
+      EXPECT_LE(r.error->offset, data.size());
+    }
+    for (const preview::Page& page : r.pages) {
+      for (const preview::Dot& d : page.dots) {
+        ASSERT_TRUE(d.x >= 0 && d.y >= 0 && d.x < page.sheet.printable_width && d.y < page.sheet.printable_height);
+      }
+    }
+  }
+}
+
+TEST(Pcl, ManyFormFeedsAreTakenForDamage) {
+  const preview::Interpretation r = pcl(std::string(preview::max_pages + 5, '\f'));
+  ASSERT_TRUE(r.error);
+  EXPECT_EQ(r.error->offset, preview::max_pages);
+  EXPECT_EQ(r.error->message, "more than 1000 pages");
+  EXPECT_FALSE(pcl(std::string(preview::max_pages, '\f')).error);
+}
+
+TEST(PrinterLanguage, IsJudgedFromTheFirstTellingCommand) {
+  struct Case {
+    const char* name;
+    std::string data;
+    Language language;
+  };
+  const std::vector<Case> cases = {
+      {"PCL chart print", start + row(bytes({1})), Language::pcl},
+      {"ESC/P chart print", "\r" + esc + "3" + bytes({24}) + "\n" + esc + "Z" + count16(1) + bytes({1}),
+       Language::escp},
+      {"ESC/P column data holding PCL bytes", esc + "K" + count16(6) + esc + "*b2W" + "\f", Language::escp},
+      {"universal exit and PJL", esc + "%-12345X@PJL\r\n", Language::pcl},
+      {"raster row after text", "Title\r\n" + esc + "*b2W" + bytes({0, 0}), Language::pcl},
+      {"end raster", "\n" + esc + "*rB", Language::pcl},
+      {"font selection", esc + "(s3B", Language::pcl},
+      {"page setup", esc + "&l1O", Language::pcl},
+      {"ESC/P reset then emphasis", esc + "@" + esc + "E" + "Bold", Language::escp},
+      {"ESC * with a density", esc + "*" + bytes({3}) + count16(1) + bytes({0x80}), Language::escp},
+      {"ESC/P 2 extended command", esc + "(c" + count16(4) + bytes({1, 2, 3, 4}) + esc + "L" + count16(0),
+       Language::escp},
+      {"ESC/P emphasis then a PCL-looking parameter", esc + "!" + bytes({0x20}) + esc + "K" + count16(0),
+       Language::escp},
+      {"plain text", "Hello\r\n\f", Language::escp},
+      {"nothing", "", Language::escp},
+  };
+  for (const Case& c : cases) EXPECT_EQ(preview::detect_language(as_bytes(c.data)), c.language) << c.name;
+}
+
+}  // namespace
