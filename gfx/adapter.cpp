@@ -164,6 +164,7 @@ Adapter::Adapter(AdapterKind kind, Monitor monitor, int16_t start_mode)
 }
 
 void Adapter::set_glyphs(const GlyphTable& table) {
+  if (table.height <= 0 || table.rows.size() != 256 * static_cast<std::size_t>(table.height)) return;
   for (GlyphTable& g : glyphs_) {
     if (g.height == table.height) {
       g = table;
@@ -171,6 +172,13 @@ void Adapter::set_glyphs(const GlyphTable& table) {
     }
   }
   glyphs_.push_back(table);
+}
+
+const GlyphTable* Adapter::glyphs(int height) const {
+  for (const GlyphTable& g : glyphs_) {
+    if (g.height == height) return &g;
+  }
+  return nullptr;
 }
 
 int16_t Adapter::set_mode(int16_t mode) {
@@ -337,10 +345,7 @@ void Adapter::put_char(uint8_t c) {
   if (info_->graphics) {
     const int x0 = (text_column_ - 1) * info_->cell_width;
     const int y0 = (text_row_ - 1) * info_->cell_height;
-    const GlyphTable* table = nullptr;
-    for (const GlyphTable& g : glyphs_) {
-      if (g.height == info_->cell_height) table = &g;
-    }
+    const GlyphTable* table = glyphs(info_->cell_height);
     for (int r = 0; r < info_->cell_height; ++r) {
       const uint8_t bits = table ? table->glyph(c)[static_cast<std::size_t>(r)] : 0;
       for (int col = 0; col < info_->cell_width; ++col) {
@@ -367,7 +372,10 @@ void Adapter::out_text(std::string_view text) {
     const auto c = static_cast<uint8_t>(ch);
     if (c == '\n') {
       text_column_ = 1;
-      ++text_row_;
+      // A line feed below the last row scrolls the one still pending, so
+      // every line feed moves the text one row.
+      if (text_row_ > info_->rows) scroll_up();
+      else ++text_row_;
     } else if (c == '\r') {
       text_column_ = 1;
     } else {

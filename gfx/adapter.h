@@ -50,7 +50,10 @@ struct ModeInfo {
   bool graphics;
   int16_t width, height;       // pixels; 0 in text modes
   int16_t columns, rows;       // character cells
-  int16_t cell_width, cell_height;  // pixels of one character cell as drawn
+  // Pixels of one character cell as drawn in a graphics mode. How a text
+  // mode's cells look depends on the adapter (gfx::text_look in
+  // gfx/render.h).
+  int16_t cell_width, cell_height;
   int16_t colours;             // palette indexes 0 .. colours - 1
   int16_t bits_per_pixel;
   int16_t pages;
@@ -93,9 +96,13 @@ class Adapter {
   int16_t mode() const { return info_->mode; }
   bool graphics() const { return info_->graphics; }
 
-  // Glyphs for graphics-mode text, one table per cell height (8, 14, 16).
-  // Without a table of the mode's height, text leaves its cells blank.
+  // Glyphs for text, one table per cell height (8, 14, 16), used to draw
+  // text in graphics modes and to show text modes (gfx/render.h). Without a
+  // table of the height needed, text leaves its cells blank. A table whose
+  // rows are not 256 glyphs of its height is ignored.
   void set_glyphs(const GlyphTable& table);
+  // The table of that cell height, or null.
+  const GlyphTable* glyphs(int height) const;
   // Where text-mode output goes besides the cells (nullptr: nowhere).
   void set_text_sink(TextSink* sink) { text_sink_ = sink; }
 
@@ -125,7 +132,10 @@ class Adapter {
   // The colours the monitor shows for the palette indexes of the mode (the
   // 16 attribute colours in a text mode).
   std::span<const Rgb> palette() const;
-  int16_t text_row() const { return text_row_; }        // 1-based
+  // 1-based. After the last row is written to its end or left by a line
+  // feed, the row is one past the last: the screen scrolls up when the next
+  // character is written.
+  int16_t text_row() const { return text_row_; }
   int16_t text_column() const { return text_column_; }  // 1-based
   int16_t colour() const { return colour_; }
   int16_t text_colour() const { return text_colour_; }

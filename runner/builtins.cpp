@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "gfx/snapshot.h"
 #include "runner/machine.h"
 
 namespace runner {
@@ -137,6 +138,31 @@ Value restscreen(Machine& machine, std::span<const Value> args) {
   return host::Nil{};
 }
 
+// SX_SNAPSHOT(name): writes the screen as it stands now as a PNG into the
+// output directory the command line named (-o, default the working
+// directory). The name must be a plain file name ending in .png, so a script
+// cannot write anywhere else. Gives .T. once written.
+Value sx_snapshot(Machine& machine, std::span<const Value> args) {
+  const std::string& name = string_arg(args, 0, "SX_SNAPSHOT");
+  const bool plain = !name.empty() && name.size() <= 128 && name[0] != '.' &&
+                     std::all_of(name.begin(), name.end(), [](char c) {
+                       return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+                     });
+  auto ends_png = [&] {
+    if (name.size() < 5) return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
+  };
+  if (!plain || !ends_png()) {
+    throw ScriptError("SX_SNAPSHOT: '" + name +
+                      "' is not a plain file name ending in .png (letters, digits, '.', '_', '-')");
+  }
+  const std::filesystem::path path = machine.output_dir() / name;
+  if (auto error = gfx::write_snapshot(machine.display(), path)) throw ScriptError("SX_SNAPSHOT: " + *error);
+  return true;
+}
+
 constexpr std::array kBuiltins{
     Builtin{"CHR", 1, 1, &chr},
     Builtin{"INKEY", 0, 0, &inkey},
@@ -145,6 +171,7 @@ constexpr std::array kBuiltins{
     Builtin{"RESTSCREEN", 5, 5, &restscreen},
     Builtin{"SAVESCREEN", 0, 4, &savescreen},
     Builtin{"SPACE", 1, 1, &space},
+    Builtin{"SX_SNAPSHOT", 1, 1, &sx_snapshot},
 };
 
 }  // namespace

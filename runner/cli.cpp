@@ -5,6 +5,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "gfx/font.h"
+#include "gfx/snapshot.h"
 #include "runner/interpreter.h"
 #include "runner/options.h"
 #include "runner/preview_command.h"
@@ -25,8 +27,10 @@ constexpr const char* usage_text =
     "  --adapter NAME  display adapter: vga (default), ega, cga, mcga, hercules, mda\n"
     "  --monitor NAME  monitor: mono, colour, enhanced, analog (default: the adapter's usual)\n"
     "  --mode N        text mode at start (default 3 on a colour monitor, 7 on mono)\n"
+    "  -o DIR          directory SX_SNAPSHOT writes into (default: the working directory)\n"
     "  --keys TEXT     type TEXT into the key buffer before the script starts\n"
     "  --trace FILE    write one JSON object a line for every routine call\n"
+    "  --png FILE      when the script has run to its end, write the screen as a PNG\n"
     "\n"
     "Exit status: 0 success, 1 run error, 2 usage, syntax or name error,\n"
     "3 a wait for a key that no key could end.\n";
@@ -83,6 +87,9 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   } catch (const std::invalid_argument& e) {
     err << "surveyx run: " << e.what() << "\nTry 'surveyx --help'.\n";
     return exit_usage;
+  } catch (const gfx::FontError& e) {
+    err << "surveyx run: " << e.what() << '\n';
+    return exit_run_error;
   }
   Machine& machine = *machine_holder;
   machine.keyboard().type(options.keys);
@@ -96,6 +103,14 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     out.flush();
     err << options.script << ':' << e.line() << ": " << e.what() << '\n';
     return exit_run_error;
+  }
+  // The snapshot shows a script that ran to its end; after a failure the
+  // screen is half-drawn and an older snapshot is left as it was.
+  if (options.png) {
+    if (auto png_error = gfx::write_snapshot(machine.display(), *options.png)) {
+      err << "surveyx run: " << *png_error << '\n';
+      return exit_run_error;
+    }
   }
   return exit_ok;
 }

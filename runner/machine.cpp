@@ -1,5 +1,6 @@
 #include "runner/machine.h"
 
+#include "gfx/font.h"
 #include "runner/terminal_keys.h"
 
 namespace runner {
@@ -12,7 +13,8 @@ gfx::Adapter make_display(const MachineOptions& o) {
 }
 }  // namespace
 
-Machine::Machine(const MachineOptions& options) : display_(make_display(options)) {
+Machine::Machine(const MachineOptions& options) : output_dir_(options.output_dir), display_(make_display(options)) {
+  for (const gfx::GlyphTable& table : gfx::standard_glyphs()) display_.set_glyphs(table);
   previous_display_ = gfx::bind_adapter(&display_);
   if (options.terminal_keys) terminal_ = make_terminal_keys();
   keyboard_.attach(terminal_.get());

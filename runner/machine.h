@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,12 +26,15 @@ struct MachineOptions {
   // Whether a wait for a key may read real key presses from standard input
   // when it is a terminal.
   bool terminal_keys = true;
+  // Where SX_SNAPSHOT writes the pictures a script asks for.
+  std::filesystem::path output_dir = ".";
 };
 
 class Machine {
  public:
   // Throws std::invalid_argument for an adapter, monitor and mode that do
-  // not go together.
+  // not go together, gfx::FontError when the console fonts cannot be read
+  // (they are read once per process).
   explicit Machine(const MachineOptions& options);
   ~Machine();
   Machine(const Machine&) = delete;
@@ -39,9 +43,11 @@ class Machine {
   host::Runtime& host() { return host_; }
   dos::KeyBuffer& keyboard() { return keyboard_; }
   gfx::Adapter& display() { return display_; }
+  const std::filesystem::path& output_dir() const { return output_dir_; }
 
  private:
   host::Runtime host_;
+  std::filesystem::path output_dir_;
   dos::KeyBuffer keyboard_;
   gfx::Adapter display_;
   gfx::Adapter* previous_display_ = nullptr;

@@ -16,8 +16,18 @@ struct OptionRow {
 
 const std::vector<OptionRow>& option_table() {
   static const std::vector<OptionRow> rows = {
+      {"-o", true,
+       [](RunOptions& o, const std::string& v) {
+         if (v.empty()) throw UsageError{"-o needs a directory"};
+         o.machine.output_dir = v;
+       }},
       {"--keys", true, [](RunOptions& o, const std::string& v) { o.keys += v; }},
       {"--trace", true, [](RunOptions& o, const std::string& v) { o.trace = v; }},
+      {"--png", true,
+       [](RunOptions& o, const std::string& v) {
+         if (v.empty()) throw UsageError{"--png needs a file name"};
+         o.png = v;
+       }},
       {"--adapter", true,
        [](RunOptions& o, const std::string& v) {
          auto a = gfx::parse_adapter(v);

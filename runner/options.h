@@ -13,6 +13,7 @@ struct RunOptions {
   std::string script;              // path of the script, "-" for standard input
   std::string keys;                // --keys: typed into the key buffer at start
   std::optional<std::string> trace;  // --trace FILE
+  std::optional<std::string> png;    // --png FILE: the screen at the end of the script
   MachineOptions machine;          // --adapter, --monitor, --mode
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "support/cli.h"
 #include "support/harness.h"
 
 namespace {
@@ -39,6 +42,26 @@ TEST(ScreenBuiltins, RoundTripCutToTheScreenAndShortImages) {
   EXPECT_EQ(cells[24 * 80 + 79], (gfx::TextCell{'y', 0x07}));
   EXPECT_EQ(cells[0], (gfx::TextCell{'z', 0x07}));
   EXPECT_EQ(cells[1], (gfx::TextCell{' ', 0x07})) << "an odd trailing byte is not a cell";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenBuiltins, SnapshotWritesOnlyPlainPngNamesIntoTheOutputDirectory) {
+  testing_support::ScratchDir dir;
+  runner::MachineOptions options;
+  options.output_dir = dir.path();
+  testing_support::Harness h(options);
+  EXPECT_EQ(h.run("CFUNCZ(0)\n? SX_SNAPSHOT('chart.png'), SX_SNAPSHOT('Second_1.PNG')\n"), ".T. .T.\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "chart.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "Second_1.PNG"));
+  for (const char* bad : {"../up.png", "/tmp/abs.png", "sub/x.png", ".hidden.png", "chart.txt", "", "a b.png"}) {
+    EXPECT_THROW(h.run(std::string("SX_SNAPSHOT('") + bad + "')\n"), runner::RunError) << bad;
+  }
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 2u) << "nothing else was written";
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// Snapshots of the screen as PNG files.
+//
+// The PNG is 8-bit palette colour: each pixel value is the image's palette
+// index, so a graphics screen reads back as the colour indexes drawn, with
+// the adapter's real colours in the palette. A pHYs chunk carries the pixel
+// aspect of the picture shown on a 4:3 monitor: a pixel of a W x H screen is
+// (4 / W) : (3 / H) wide to high, written as 3W : 4H pixels per unit,
+// reduced (640x350 gives 48 : 35; 640x480 gives 1 : 1).
+//
+// The file is written beside its final path under a temporary name and
+// renamed into place, so an existing file is replaced whole or not at all.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "gfx/adapter.h"
+#include "gfx/render.h"
+
+namespace gfx {
+
+// Pixels per unit in x and in y for the image shown at 4:3.
+std::pair<uint32_t, uint32_t> pixels_per_unit_4_3(int width, int height);
+
+// Gives what went wrong, or nothing when the file was written.
+std::optional<std::string> write_png(const Image& image, const std::filesystem::path& path);
+// The screen as render_screen shows it.
+std::optional<std::string> write_snapshot(const Adapter& adapter, const std::filesystem::path& path);
+
+}  // namespace gfx
