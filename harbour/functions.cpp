@@ -7,6 +7,8 @@
 
 #include "hbapi.h"
 #include "hbapierr.h"
+#include "gfx/snapshot.h"
+#include "harbour/gt_screen.h"
 #include "harbour/package.h"
 
 namespace {
@@ -68,6 +70,28 @@ HB_FUNC( SX_MACHINE ) {
     package.set_machine(kind, monitor, static_cast<int16_t>(mode));
   } catch (const std::invalid_argument& e) {
     harbour::raise_error(EG_ARG, 2, e.what());
+    hb_retl(HB_FALSE);
+    return;
+  }
+  hb_retl(HB_TRUE);
+}
+
+// SX_SNAPSHOT( cFile ) --> lWritten
+// Writes the emulated screen as it is shown now as a PNG file: in a chart
+// mode its pixels, in a text mode Harbour's own screen with the chart
+// commands' text among the application's. The file is replaced whole or
+// not at all; a file that cannot be written raises a SURVEYX/5 create
+// error.
+HB_FUNC( SX_SNAPSHOT ) {
+  if (!HB_ISCHAR(1) || hb_parclen(1) == 0) {
+    harbour::raise_error(EG_ARG, 5, "a file name is needed");
+    hb_retl(HB_FALSE);
+    return;
+  }
+  gfx::Adapter shown = harbour::package().adapter();
+  if (!shown.graphics()) harbour::GtScreen::copy_into(shown);
+  if (const auto error = gfx::write_snapshot(shown, hb_parc(1))) {
+    harbour::raise_error(EG_CREATE, 5, error->c_str());
     hb_retl(HB_FALSE);
     return;
   }

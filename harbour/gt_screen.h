@@ -16,6 +16,11 @@ class GtScreen final : public gfx::TextSink {
   // The whole of Harbour's screen, blank in attribute 07 as after a video
   // mode set.
   void clear() override;
+
+  // Puts Harbour's screen, as SAVESCREEN() gives it, into the text cells of
+  // `adapter` (as far as both reach), so that a snapshot of a text mode
+  // shows the application's output with the chart commands' text.
+  static void copy_into(gfx::Adapter& adapter);
 };
 
 }  // namespace harbour

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "dos/keyboard.h"
+#include "gfx/font.h"
 #include "hbapi.h"
 #include "hbapierr.h"
 #include "hbapiitm.h"
+#include "hbvm.h"
 #include "host/binding.h"
 #include "host/registry.h"
 
@@ -16,12 +18,27 @@ Package::Package() { set_machine(gfx::AdapterKind::vga, gfx::Monitor::analog, 3)
 
 void Package::set_machine(gfx::AdapterKind kind, gfx::Monitor monitor, int16_t start_mode) {
   auto next = std::make_unique<gfx::Adapter>(kind, monitor, start_mode);
+  try {
+    for (const gfx::GlyphTable& table : gfx::standard_glyphs()) next->set_glyphs(table);
+  } catch (const gfx::FontError& e) {
+    glyph_error_ = e.what();
+  }
   next->set_text_sink(&screen_);
   adapter_ = std::move(next);
 }
 
+std::string Package::take_glyph_error() {
+  if (glyph_error_reported_ || glyph_error_.empty()) return {};
+  glyph_error_reported_ = true;
+  return glyph_error_;
+}
+
 Package& package() {
   static Package instance;
+  const std::string glyph_error = instance.take_glyph_error();
+  if (!glyph_error.empty()) {
+    raise_error(EG_OPEN, 4, (glyph_error + "; text on the chart screen is left blank").c_str());
+  }
   return instance;
 }
 
@@ -59,8 +76,12 @@ void call_routine(std::string_view name) {
     raise_error(EG_NOFUNC, 1, message.c_str());
     return;
   }
+  Package& p = package();
+  // An error handler that quit or broke out of the font error: the routine
+  // does not run.
+  if (hb_vmRequestQuery() != 0) return;
   try {
-    RoutineScope scope(package());
+    RoutineScope scope(p);
     routine->fn();
   } catch (const WaitAbandoned&) {
     // The application is ending or breaking out; Harbour does so as soon
@@ -74,7 +95,7 @@ void raise_error(int gen_code, int sub_code, const char* description) {
   // The operation is the name of the Harbour function called, its
   // arguments those it was called with.
   PHB_ITEM error = hb_errRT_New(ES_ERROR, "SURVEYX", static_cast<HB_ERRCODE>(gen_code),
-                                static_cast<HB_ERRCODE>(sub_code), description, HB_ERR_FUNCNAME, 0, EF_NONE);
+                                static_cast<HB_ERRCODE>(sub_code), description, HB_ERR_FUNCNAME, 0, EF_CANDEFAULT);
   PHB_ITEM args = hb_arrayBaseParams();
   hb_errPutArgsArray(error, args);
   hb_itemRelease(args);

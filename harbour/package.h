@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "gfx/adapter.h"
@@ -29,6 +30,9 @@ class Package {
   void set_machine(gfx::AdapterKind kind, gfx::Monitor monitor, int16_t start_mode);
 
   gfx::Adapter& adapter() { return *adapter_; }
+  // Why text in graphics modes is left blank (the console fonts could not
+  // be loaded), once: empty every other time and when the fonts loaded.
+  std::string take_glyph_error();
   ExtendBinding& binding() { return binding_; }
   HarbourKeyboard& keyboard() { return keyboard_; }
   // True while a module routine runs (an idle task may call back in).
@@ -37,12 +41,16 @@ class Package {
  private:
   friend class RoutineScope;
   std::unique_ptr<gfx::Adapter> adapter_;
+  std::string glyph_error_;
+  bool glyph_error_reported_ = false;
   GtScreen screen_;
   ExtendBinding binding_;
   HarbourKeyboard keyboard_;
   int depth_ = 0;
 };
 
+// The package, made at its first use. Reports a font that could not be
+// loaded as a Harbour runtime error, once.
 Package& package();
 
 // Runs the module routine of that name with the parameters of the Harbour
@@ -51,7 +59,8 @@ Package& package();
 void call_routine(std::string_view name);
 
 // Raises a Harbour runtime error of subsystem SURVEYX for the function call
-// in progress (the error handler decides what follows).
+// in progress. The error handler decides what follows: it may quit, BREAK,
+// or return .F. to let the function go on with its default result.
 void raise_error(int gen_code, int sub_code, const char* description);
 
 }  // namespace harbour

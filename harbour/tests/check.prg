@@ -60,31 +60,41 @@ FUNCTION ScreenAttr( nRow, nCol )
    RETURN Asc( SubStr( SaveScreen( nRow, nCol, nRow, nCol ), 2, 1 ) )
 
 /* Passes when the expressions, each evaluated here, give what the same
- * expressions give in a script run by the built-in runtime (`surveyx run`,
- * the binary named by the environment variable SURVEYX_BINARY) on a fresh
+ * expressions give in a script run by the built-in runtime on a fresh
  * machine with the options cRunOptions: one "? expr" line each, compared as
  * the whole output stream. The expressions may use what both languages
  * have: calls, strings, numbers, CHR(), SPACE(), REPLICATE(), +. */
 PROCEDURE CrossCheck( cName, aExprs, cRunOptions )
-   LOCAL cBinary := GetEnv( "SURVEYX_BINARY" ), cScript := "", cWant := "", cGot := "", cErr := ""
-   LOCAL cExpr, nStatus, cFile := "crosscheck.prg"
+   LOCAL cScript := "", cWant := "", cGot, cExpr
 
    FOR EACH cExpr IN aExprs
       cScript += "? " + cExpr + Chr( 10 )
       cWant += Printed( &cExpr ) + Chr( 10 )
    NEXT
+   IF RunBuiltIn( cName, cScript, cRunOptions, @cGot )
+      Check( cName + " as in the built-in runtime", cGot, cWant )
+   ENDIF
+   RETURN
+
+/* Runs cScript with `surveyx run` (the binary the environment variable
+ * SURVEYX_BINARY names) in the current directory; gives .T. and its
+ * standard output in cOut when it ran to its end, else fails the check
+ * cName and gives .F. */
+FUNCTION RunBuiltIn( cName, cScript, cRunOptions, cOut )
+   LOCAL cBinary := GetEnv( "SURVEYX_BINARY" ), cErr := "", nStatus, cFile := "builtin.prg"
+
+   cOut := ""
    IF Empty( cBinary )
-      Check( cName + " (no SURVEYX_BINARY to compare with)", .F., .T. )
-      RETURN
+      Check( cName + ": no SURVEYX_BINARY to compare with", .F., .T. )
+      RETURN .F.
    ENDIF
    hb_MemoWrit( cFile, cScript )
-   nStatus := hb_processRun( cBinary + " run " + cFile + " " + hb_defaultValue( cRunOptions, "" ), , @cGot, @cErr )
+   nStatus := hb_processRun( cBinary + " run " + cFile + " " + hb_defaultValue( cRunOptions, "" ), , @cOut, @cErr )
    IF nStatus != 0
       Check( cName + ": surveyx run failed: " + cErr, nStatus, 0 )
-      RETURN
+      RETURN .F.
    ENDIF
-   Check( cName + " as in the built-in runtime", cGot, cWant )
-   RETURN
+   RETURN .T.
 
 /* A value as the script language's ? prints it. */
 STATIC FUNCTION Printed( x )
@@ -94,3 +104,13 @@ STATIC FUNCTION Printed( x )
    CASE "L" ; RETURN iif( x, ".T.", ".F." )
    ENDSWITCH
    RETURN "NIL"
+
+/* The error a block raises, or NIL when it raises none. */
+FUNCTION ErrorOf( bBlock )
+   LOCAL oError, bSaved := ErrorBlock( {| e | Break( e ) } )
+   BEGIN SEQUENCE
+      Eval( bBlock )
+   RECOVER USING oError
+   END SEQUENCE
+   ErrorBlock( bSaved )
+   RETURN oError
