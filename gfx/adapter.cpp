@@ -300,11 +300,6 @@ void Adapter::rectangle(int16_t kind, int16_t x1, int16_t y1, int16_t x2, int16_
   cur_y_ = keep_y;
 }
 
-int16_t Adapter::get_pixel(int16_t x, int16_t y) const {
-  if (!info_->graphics || x < 0 || y < 0 || x >= info_->width || y >= info_->height) return -1;
-  return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(info_->width) + static_cast<std::size_t>(x)];
-}
-
 void Adapter::set_text_position(int16_t row, int16_t column) {
   text_row_ = std::clamp<int16_t>(row, 1, info_->rows);
   text_column_ = std::clamp<int16_t>(column, 1, info_->columns);

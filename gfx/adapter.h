@@ -116,7 +116,12 @@ class Adapter {
   void move_to(int16_t x, int16_t y) { cur_x_ = x, cur_y_ = y; }
   void line_to(int16_t x, int16_t y);
   void rectangle(int16_t kind, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-  int16_t get_pixel(int16_t x, int16_t y) const;
+  // Defined here so that the print's pixel-by-pixel read-back costs no
+  // call of its own.
+  int16_t get_pixel(int16_t x, int16_t y) const {
+    if (!info_->graphics || x < 0 || y < 0 || x >= info_->width || y >= info_->height) return -1;
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(info_->width) + static_cast<std::size_t>(x)];
+  }
   void set_fill_pattern(std::span<const uint8_t, 8> pattern);
   void set_text_position(int16_t row, int16_t column);
   void set_text_colour(int16_t index);

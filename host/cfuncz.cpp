@@ -10,6 +10,7 @@
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "host/routines.h"
+#include "print/chart_print.h"
 
 namespace {
 
@@ -95,6 +96,10 @@ int16_t row_label(const chart_args& a) {
   return 0;
 }
 
+// CHART_PRINT: print mode, density, target. A missing target arrives as ""
+// and fails to open (2).
+int16_t print(const chart_args& a) { return chart_print(a.integer[2], a.integer[3], a.text[4]); }
+
 // CHART_CLEAR clears whatever mode is set, chart or text.
 int16_t clear(const chart_args&) {
   gfx_clear_screen();
@@ -104,6 +109,7 @@ int16_t clear(const chart_args&) {
 constexpr std::array<chart_fetch, 0> no_fetches{};
 constexpr std::array<chart_fetch, 1> open_fetches{{{2, K::integer}}};  // has no effect
 constexpr std::array<chart_fetch, 4> text_fetches{{{2, K::integer}, {3, K::integer}, {4, K::integer}, {5, K::text}}};
+constexpr std::array<chart_fetch, 3> print_fetches{{{2, K::integer}, {3, K::integer}, {4, K::text}}};
 
 constexpr std::array<chart_fetch, 2> frame_fetches{{{2, K::integer}, {3, K::integer}}};
 constexpr std::array<chart_fetch, 1> grid_fetches{{{2, K::integer}}};
@@ -143,6 +149,7 @@ constexpr std::array<chart_stage, 2> for_entry_stages{
     {{for_entry_first_fetches, &for_entry_first}, {for_entry_second_fetches, &for_entry_second}}};
 constexpr std::array<chart_stage, 1> row_label_stages{{{row_label_fetches, &row_label}}};
 constexpr std::array<chart_stage, 1> clear_stages{{{no_fetches, &clear}}};
+constexpr std::array<chart_stage, 1> print_stages{{{print_fetches, &print}}};
 
 constexpr std::array<chart_stage, 1> wait_key_stages{{{no_fetches, &wait_key}}};
 
@@ -161,7 +168,7 @@ constexpr std::array<chart_command_row, 16> table{{
     {CHART_FOR_BOX, "CHART_FOR_BOX", for_box_stages, false},
     {CHART_FOR_ENTRY, "CHART_FOR_ENTRY", for_entry_stages, false},
     {CHART_ROW_LABEL, "CHART_ROW_LABEL", row_label_stages, false},
-    {CHART_PRINT, "CHART_PRINT", {}, true},
+    {CHART_PRINT, "CHART_PRINT", print_stages, true},
     {CHART_WAIT_KEY, "CHART_WAIT_KEY", wait_key_stages, false},
     {CHART_CLEAR, "CHART_CLEAR", clear_stages, false},
     {CHART_TEXT_MODE, "CHART_TEXT_MODE", close_stages, false},

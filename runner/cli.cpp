@@ -1,5 +1,6 @@
 #include "runner/cli.h"
 
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -31,6 +32,8 @@ constexpr const char* usage_text =
     "  --keys TEXT     type TEXT into the key buffer before the script starts\n"
     "  --trace FILE    write one JSON object a line for every routine call\n"
     "  --png FILE      when the script has run to its end, write the screen as a PNG\n"
+    "  --printer PATH  where the printer writes: a file, created and appended to,\n"
+    "                  or a device such as /dev/usb/lp0 (default: printer.prn)\n"
     "\n"
     "Exit status: 0 success, 1 run error, 2 usage, syntax or name error,\n"
     "3 a wait for a key that no key could end.\n";
@@ -49,6 +52,17 @@ bool read_file(const std::string& path, std::string& text, std::string& error) {
   buf << in.rdbuf();
   text = buf.str();
   return true;
+}
+
+// How much went to the printer, and whether it refused a write; nothing
+// when the run printed nothing.
+void report_printer(const dos::PrinterPort& printer, std::ostream& err) {
+  const auto bytes = printer.bytes_taken();
+  if (bytes == 0 && printer.last_error() == 0) return;
+  err << "surveyx: " << bytes << (bytes == 1 ? " byte" : " bytes") << " to the printer (" << printer.path().string()
+      << ")";
+  if (printer.last_error() != 0) err << "; a write failed: " << std::strerror(printer.last_error());
+  err << '\n';
 }
 
 int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -93,17 +107,20 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   Machine& machine = *machine_holder;
   machine.keyboard().type(options.keys);
+  int status = exit_ok;
   try {
     run_script(*parsed.script, machine, RunOutput{out, options.trace ? &trace : nullptr});
   } catch (const NoKeyError& e) {
     out.flush();
     err << options.script << ':' << e.line() << ": " << e.what() << '\n';
-    return exit_no_key;
+    status = exit_no_key;
   } catch (const RunError& e) {
     out.flush();
     err << options.script << ':' << e.line() << ": " << e.what() << '\n';
-    return exit_run_error;
+    status = exit_run_error;
   }
+  report_printer(machine.printer_port(), err);
+  if (status != exit_ok) return status;
   // The snapshot shows a script that ran to its end; after a failure the
   // screen is half-drawn and an older snapshot is left as it was.
   if (options.png) {

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "dos/files.h"
 #include "dos/keyboard.h"
+#include "dos/printer.h"
 #include "gfx/adapter.h"
 #include "host/runtime.h"
 
@@ -28,6 +30,9 @@ struct MachineOptions {
   bool terminal_keys = true;
   // Where SX_SNAPSHOT writes the pictures a script asks for.
   std::filesystem::path output_dir = ".";
+  // Where the printer (DOS handle 4) writes: a file, created on the first
+  // write and appended to, or a character device.
+  std::filesystem::path printer = "printer.prn";
 };
 
 class Machine {
@@ -44,6 +49,10 @@ class Machine {
   dos::KeyBuffer& keyboard() { return keyboard_; }
   gfx::Adapter& display() { return display_; }
   const std::filesystem::path& output_dir() const { return output_dir_; }
+  dos::FileTable& files() { return files_; }
+  // The printer named in the options; files().attach_printer() can put
+  // another device behind handle 4 for a while.
+  dos::PrinterPort& printer_port() { return printer_; }
 
  private:
   host::Runtime host_;
@@ -53,6 +62,9 @@ class Machine {
   gfx::Adapter* previous_display_ = nullptr;
   std::unique_ptr<dos::KeySource> terminal_;
   dos::KeyboardDevice* previous_keyboard_ = nullptr;
+  dos::PrinterPort printer_;
+  dos::FileTable files_;
+  dos::FileTable* previous_files_ = nullptr;
 };
 
 }  // namespace runner

@@ -28,6 +28,11 @@ const std::vector<OptionRow>& option_table() {
          if (v.empty()) throw UsageError{"--png needs a file name"};
          o.png = v;
        }},
+      {"--printer", true,
+       [](RunOptions& o, const std::string& v) {
+         if (v.empty()) throw UsageError{"--printer needs a file or device path"};
+         o.machine.printer = v;
+       }},
       {"--adapter", true,
        [](RunOptions& o, const std::string& v) {
          auto a = gfx::parse_adapter(v);

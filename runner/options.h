@@ -14,7 +14,7 @@ struct RunOptions {
   std::string keys;                // --keys: typed into the key buffer at start
   std::optional<std::string> trace;  // --trace FILE
   std::optional<std::string> png;    // --png FILE: the screen at the end of the script
-  MachineOptions machine;          // --adapter, --monitor, --mode
+  MachineOptions machine;          // --adapter, --monitor, --mode, --printer
 };
 
 // Exit statuses of the command, documented in the README.

@@ -17,9 +17,9 @@ namespace testing_support {
 
 using Tile = std::array<uint8_t, 8>;  // byte r for rows y mod 8 = r, bit 7 for x mod 8 = 0
 
-class Picture {
+class ChartPicture {
  public:
-  Picture(int width, int height)
+  ChartPicture(int width, int height)
       : width_(width), height_(height), pixels_(std::size_t(width) * height, 0),
         ignored_(std::size_t(width) * height, false) {}
 
@@ -75,7 +75,7 @@ class Picture {
 
 // Compares a framebuffer with the expected picture pixel for pixel and names
 // the first few differences by coordinates.
-inline ::testing::AssertionResult same_picture(std::span<const uint8_t> actual, const Picture& expected) {
+inline ::testing::AssertionResult same_picture(std::span<const uint8_t> actual, const ChartPicture& expected) {
   if (actual.size() != expected.pixels().size()) {
     return ::testing::AssertionFailure() << "framebuffer holds " << actual.size() << " pixels, expected "
                                          << expected.pixels().size();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/printer.h"
 #include "host/registry.h"
 #include "host/runtime.h"
 #include "runner/interpreter.h"
@@ -24,7 +25,11 @@ inline Value U() { return host::Nil{}; }
 
 class Harness {
  public:
-  explicit Harness(runner::MachineOptions options = {}) : machine_(without_terminal(options)) {}
+  // The printer (DOS handle 4) is a capture in memory, so that no test
+  // prints into a file by accident.
+  explicit Harness(runner::MachineOptions options = {}) : machine_(without_terminal(options)) {
+    machine_.files().attach_printer(&printer_);
+  }
 
   // Parses and runs a script on this machine, giving what `?` printed.
   // Throws std::runtime_error for a parse error, runner::RunError at run time.
@@ -49,12 +54,14 @@ class Harness {
   std::optional<Value> cfuncz(std::vector<Value> params) { return call("CFUNCZ", std::move(params)); }
 
   runner::Machine& machine() { return machine_; }
+  dos::PrinterCapture& printer() { return printer_; }
 
  private:
   static runner::MachineOptions without_terminal(runner::MachineOptions o) {
     o.terminal_keys = false;  // tests never wait for a person
     return o;
   }
+  dos::PrinterCapture printer_;  // outlives the machine that writes to it
   runner::Machine machine_;
 };
 
