@@ -51,11 +51,13 @@ class RoutineScope {
       : package_(p),
         host_(p.binding_),
         previous_adapter_(gfx::bind_adapter(p.adapter_.get())),
-        previous_keyboard_(dos::bind_keyboard(&p.keyboard_)) {
+        previous_keyboard_(dos::bind_keyboard(&p.keyboard_)),
+        previous_files_(dos::bind_files(&p.files_)) {
     ++package_.depth_;
   }
   ~RoutineScope() {
     --package_.depth_;
+    dos::bind_files(previous_files_);
     dos::bind_keyboard(previous_keyboard_);
     gfx::bind_adapter(previous_adapter_);
   }
@@ -67,6 +69,7 @@ class RoutineScope {
   host::ScopedBinding host_;
   gfx::Adapter* previous_adapter_;
   dos::KeyboardDevice* previous_keyboard_;
+  dos::FileTable* previous_files_;
 };
 
 void call_routine(std::string_view name) {

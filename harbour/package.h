@@ -1,7 +1,8 @@
 // The Harbour package's emulated machine: the display adapter the chart
 // modes draw on (its text modes shown on Harbour's own screen), the keyboard
-// over Harbour's key buffer, and the host binding over the Extend API. One
-// for the whole program, made at its first use.
+// over Harbour's key buffer, the DOS files with the application's printer
+// behind handle 4, and the host binding over the Extend API. One for the
+// whole program, made at its first use.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "dos/files.h"
 #include "gfx/adapter.h"
 #include "harbour/extend_binding.h"
 #include "harbour/gt_screen.h"
 #include "harbour/keyboard.h"
+#include "harbour/printer.h"
 
 namespace harbour {
 
@@ -46,6 +49,8 @@ class Package {
   GtScreen screen_;
   ExtendBinding binding_;
   HarbourKeyboard keyboard_;
+  HarbourPrinter printer_;
+  dos::FileTable files_{&printer_};
   int depth_ = 0;
 };
 

@@ -23,15 +23,15 @@ PROCEDURE CheckDone()
    ENDIF
    RETURN
 
-/* A value as a person reads it: strings in hex when they hold anything
- * but printable ASCII. */
+/* A value as a person reads it: strings in hex (the first 48 bytes) when
+ * they hold anything but printable ASCII. */
 FUNCTION Shown( x )
    LOCAL cType := ValType( x ), n
    DO CASE
    CASE cType == "C"
       FOR n := 1 TO Len( x )
          IF Asc( SubStr( x, n, 1 ) ) < 32 .OR. Asc( SubStr( x, n, 1 ) ) > 126
-            RETURN "C[" + hb_ntos( Len( x ) ) + "] " + hb_StrToHex( x, " " )
+            RETURN "C[" + hb_ntos( Len( x ) ) + "] " + hb_StrToHex( Left( x, 48 ), " " ) + iif( Len( x ) > 48, " ...", "" )
          ENDIF
       NEXT
       RETURN '"' + x + '"'
