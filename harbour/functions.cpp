@@ -21,20 +21,15 @@ std::string lower_param(int position) {
   return text;
 }
 
-}  // namespace
-
-HB_FUNC( CFUNCZ ) { harbour::call_routine("CFUNCZ"); }
-HB_FUNC( X_SCREEN ) { harbour::call_routine("X_SCREEN"); }
-HB_FUNC( X_REWORD ) { harbour::call_routine("X_REWORD"); }
-
 // SX_MACHINE( [cAdapter], [cMonitor], [nMode] ) --> lSet
 // The emulated machine from now on: the adapter ("vga" when not given:
 // "vga", "ega", "cga", "mcga", "hercules", "mda"), its monitor ("mono",
 // "colour", "enhanced", "analog"; the adapter's usual one when not given)
 // and the text mode it starts in (3 on a colour monitor, 7 on a mono one).
 // A combination that does not exist raises a SURVEYX/2 argument error and
-// keeps the old machine.
-HB_FUNC( SX_MACHINE ) {
+// keeps the old machine; so does a call from an idle task while a chart
+// command waits for a key (SURVEYX/3).
+void sx_machine() {
   harbour::Package& package = harbour::package();
   if (package.in_routine()) {
     harbour::raise_error(EG_UNSUPPORTED, 3, "the machine cannot be changed while a chart command runs");
@@ -82,7 +77,7 @@ HB_FUNC( SX_MACHINE ) {
 // commands' text among the application's. The file is replaced whole or
 // not at all; a file that cannot be written raises a SURVEYX/5 create
 // error.
-HB_FUNC( SX_SNAPSHOT ) {
+void sx_snapshot() {
   if (!HB_ISCHAR(1) || hb_parclen(1) == 0) {
     harbour::raise_error(EG_ARG, 5, "a file name is needed");
     hb_retl(HB_FALSE);
@@ -97,3 +92,11 @@ HB_FUNC( SX_SNAPSHOT ) {
   }
   hb_retl(HB_TRUE);
 }
+
+}  // namespace
+
+HB_FUNC( CFUNCZ ) { harbour::call_routine("CFUNCZ"); }
+HB_FUNC( X_SCREEN ) { harbour::call_routine("X_SCREEN"); }
+HB_FUNC( X_REWORD ) { harbour::call_routine("X_REWORD"); }
+HB_FUNC( SX_MACHINE ) { harbour::run_guarded(&sx_machine); }
+HB_FUNC( SX_SNAPSHOT ) { harbour::run_guarded(&sx_snapshot); }

@@ -94,6 +94,14 @@ void call_routine(std::string_view name) {
   }
 }
 
+void run_guarded(void (*fn)()) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    hb_errInternal(9000, "surveyx: %s", e.what(), nullptr);
+  }
+}
+
 void raise_error(int gen_code, int sub_code, const char* description) {
   // The operation is the name of the Harbour function called, its
   // arguments those it was called with.

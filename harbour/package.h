@@ -63,6 +63,10 @@ Package& package();
 // A name the module does not have raises a Harbour runtime error.
 void call_routine(std::string_view name);
 
+// Runs `fn`; an exception it lets out (memory exhausted) ends the program
+// with Harbour's unrecoverable error rather than unwinding into Harbour's C.
+void run_guarded(void (*fn)());
+
 // Raises a Harbour runtime error of subsystem SURVEYX for the function call
 // in progress. The error handler decides what follows: it may quit, BREAK,
 // or return .F. to let the function go on with its default result.

@@ -89,7 +89,7 @@ FUNCTION RunBuiltIn( cName, cScript, cRunOptions, cOut )
       RETURN .F.
    ENDIF
    hb_MemoWrit( cFile, cScript )
-   nStatus := hb_processRun( cBinary + " run " + cFile + " " + hb_defaultValue( cRunOptions, "" ), , @cOut, @cErr )
+   nStatus := hb_processRun( '"' + cBinary + '" run ' + cFile + " " + hb_defaultValue( cRunOptions, "" ), , @cOut, @cErr )
    IF nStatus != 0
       Check( cName + ": surveyx run failed: " + cErr, nStatus, 0 )
       RETURN .F.

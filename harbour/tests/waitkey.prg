@@ -38,6 +38,16 @@ PROCEDURE Main()
    Check( "routine called from an idle task", ScreenText( 5, 0, 9 ), "from idle" )
    Check( "wait ends after it", Inkey(), K_ESC )
 
+   /* The machine cannot change under a chart command that waits. */
+   nIdle := 0
+   hIdle := hb_idleAdd( {|| iif( ++nIdle == 2, ( xBreak := ErrorOf( {|| SX_MACHINE( "ega" ) } ), hb_keyPut( K_ESC ) ), NIL ) } )
+   CFUNCZ( 41 )
+   hb_idleDel( hIdle )
+   Inkey()
+   Check( "machine change while waiting: SURVEYX/3", iif( xBreak == NIL, "none", xBreak:subSystem + "/" + hb_ntos( xBreak:subCode ) ), "SURVEYX/3" )
+   Check( "machine change while waiting: the VGA stays", CFUNCZ( 0 ), 18 )
+   CFUNCZ( 3 )
+
    /* BREAK from an idle task ends the wait; the application recovers. */
    hIdle := hb_idleAdd( {|| Break( "stop" ) } )
    BEGIN SEQUENCE
