@@ -1,0 +1,97 @@
+#include "runner/demo_command.h"
+
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "runner/cli.h"
+#include "runner/demo_script.h"
+#include "runner/options.h"
+
+namespace runner {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The options of `surveyx run` the demo passes through; everything else
+// about the run (script, printer, keys, output directory) is the demo's.
+bool passed_through(const std::string& arg) {
+  for (const char* name : {"--adapter", "--monitor", "--window", "--no-wait"}) {
+    const std::string n = name;
+    if (arg == n || arg.rfind(n + "=", 0) == 0) return true;
+  }
+  return false;
+}
+
+bool takes_value(const std::string& arg) { return arg == "--adapter" || arg == "--monitor"; }
+
+}  // namespace
+
+int demo_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  fs::path dir = "surveyx-demo";
+  bool window = false;
+  std::vector<std::string> run_args;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-o" || a.rfind("-o=", 0) == 0) {
+      std::string v;
+      if (a == "-o") {
+        if (i + 1 >= args.size()) {
+          err << "surveyx demo: option '-o' needs a directory\nTry 'surveyx --help'.\n";
+          return exit_usage;
+        }
+        v = args[++i];
+      } else {
+        v = a.substr(3);
+      }
+      if (v.empty()) {
+        err << "surveyx demo: option '-o' needs a directory\nTry 'surveyx --help'.\n";
+        return exit_usage;
+      }
+      dir = v;
+      continue;
+    }
+    if (!passed_through(a)) {
+      err << "surveyx demo: unknown option '" << a << "'\nTry 'surveyx --help'.\n";
+      return exit_usage;
+    }
+    if (a == "--window" || a.rfind("--window=", 0) == 0) window = true;
+    run_args.push_back(a);
+    if (takes_value(a) && i + 1 < args.size()) run_args.push_back(args[++i]);
+  }
+
+  const fs::path printer = dir / "printer.prn";
+  run_args.insert(run_args.end(), {"demo.prg", "-o", dir.string(), "--printer", printer.string()});
+  // The chart waits for a key before it is printed. In a window a person
+  // presses it; otherwise it is typed ahead, as there is nobody to look.
+  if (!window) run_args.insert(run_args.end(), {"--keys", " "});
+
+  RunOptions options;
+  try {
+    options = parse_run_options(run_args);
+  } catch (const UsageError& e) {
+    err << "surveyx demo: " << e.message << "\nTry 'surveyx --help'.\n";
+    return exit_usage;
+  }
+
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) {
+    err << "surveyx demo: cannot create the directory '" << dir.string() << "': " << ec.message() << '\n';
+    return exit_run_error;
+  }
+  // The printer appends like a capture of the paper; the demo's own
+  // capture starts afresh on every run, so that it holds this run's prints.
+  fs::remove(printer, ec);
+
+  const int status = run_source(options, demo_script, out, err);
+  if (status != exit_ok) return status;
+
+  out << "surveyx demo: wrote\n";
+  for (const char* name : {"chart.png", "printer.prn", "screen.png"}) {
+    if (fs::exists(dir / name)) out << "  " << (dir / name).string() << '\n';
+  }
+  return exit_ok;
+}
+
+}  // namespace runner
