@@ -1,20 +1,13 @@
 #include "harbour/extend_binding.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "hbapi.h"
-#include "hbapierr.h"
 #include "hbapiitm.h"
+#include "harbour/package.h"
 #include "host/runtime.h"
 
 namespace harbour {
-namespace {
-// "Unrecoverable error 9000": the number Harbour gives an unrecoverable
-// error that has no number of its own.
-constexpr HB_ERRCODE unrecoverable_error = 9000;
-}  // namespace
-
 // hb_parni would convert a number with a fraction through a C cast, which is
 // undefined past the range of a 64-bit integer; Harbour holds such numbers as
 // doubles, whole numbers up to 64 bits as integers. Both give their low 16
@@ -80,10 +73,6 @@ void ExtendBinding::free(void* block, uint16_t) {
   if (block != nullptr) hb_xfree(block);
 }
 
-void ExtendBinding::fatal(const char* message) {
-  // The message goes in as a parameter of the format, never as the format.
-  hb_errInternal(unrecoverable_error, "surveyx: %s", message != nullptr ? message : "unrecoverable error", nullptr);
-  std::abort();  // hb_errInternal ends the program; its header does not say so to C++
-}
+void ExtendBinding::fatal(const char* message) { end_program(message); }
 
 }  // namespace harbour

@@ -1,5 +1,6 @@
 #include "harbour/package.h"
 
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -90,15 +91,21 @@ void call_routine(std::string_view name) {
     // The application is ending or breaking out; Harbour does so as soon
     // as the routine has returned.
   } catch (const std::exception& e) {
-    hb_errInternal(9000, "surveyx: %s", e.what(), nullptr);
+    end_program(e.what());
   }
+}
+
+void end_program(const char* message) {
+  // The message goes in as a parameter of the format, never as the format.
+  hb_errInternal(9000, "surveyx: %s", message != nullptr ? message : "unrecoverable error", nullptr);
+  std::abort();  // hb_errInternal ends the program; its header does not say so to C++
 }
 
 void run_guarded(void (*fn)()) {
   try {
     fn();
   } catch (const std::exception& e) {
-    hb_errInternal(9000, "surveyx: %s", e.what(), nullptr);
+    end_program(e.what());
   }
 }
 

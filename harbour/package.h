@@ -63,6 +63,10 @@ Package& package();
 // A name the module does not have raises a Harbour runtime error.
 void call_routine(std::string_view name);
 
+// Ends the program with Harbour's own unrecoverable error (number 9000, as
+// Harbour numbers one that has none of its own), naming the module.
+[[noreturn]] void end_program(const char* message);
+
 // Runs `fn`; an exception it lets out (memory exhausted) ends the program
 // with Harbour's unrecoverable error rather than unwinding into Harbour's C.
 void run_guarded(void (*fn)());

@@ -21,7 +21,8 @@ bool is_harbour_default(const char* setting) {
 
 dos::WriteResult HarbourPrinter::write(std::span<const uint8_t> bytes) {
   if (is_harbour_default(hb_setGetCPtr(HB_SET_PRINTFILE))) return default_port_.write(bytes);
-  // Opens the print file if the application's SET PRINTER TO could not.
+  // Where SET PRINTER TO left no handle open, Harbour opens the print file
+  // here, as its own printing would.
   PHB_FILE file = hb_setGetPrinterHandle(HB_SET_PRN_ANY);
   if (file == nullptr) return {0, EBADF};
   const HB_SIZE written = hb_fileWrite(file, bytes.data(), bytes.size(), -1);
