@@ -8,6 +8,7 @@
 #include "host/runtime.h"
 
 namespace harbour {
+
 // hb_parni would convert a number with a fraction through a C cast, which is
 // undefined past the range of a 64-bit integer; Harbour holds such numbers as
 // doubles, whole numbers up to 64 bits as integers. Both give their low 16

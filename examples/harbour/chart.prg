@@ -41,7 +41,7 @@ PROCEDURE Main( cFirst, cSecond )
    cForm := X_SCREEN( 8, 40, Len( PackedForm() ), PackedForm() )
    RestScreen( 8, 20, 15, 59, cForm )
    @ 17, 20 SAY "chart.png written; chart.prn: " + iif( nResult == 0, "printed", "error " + hb_ntos( nResult ) )
-   @ 18, 20 SAY X_REWORD( "Thank you for telling me what you think." )
+   @ 18, 20 SAY X_REWORD( "What do you think of me ?" )   /* "What do I think of myself ?" */
    IF lWait
       @ 20, 20 SAY "Press a key"
       CFUNCZ( 41 )                   /* CHART_WAIT_KEY: the key stays for INKEY() */
