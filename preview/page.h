@@ -36,6 +36,8 @@ struct Sheet {
   // The grid of a page without any dot, for the exact rendering.
   std::int32_t blank_step_x = 1;
   std::int32_t blank_step_y = 1;
+
+  bool operator==(const Sheet&) const = default;
 };
 
 // An 8-pin dot-matrix printer addresses 1/720 inch across (every bit-image
@@ -63,6 +65,8 @@ struct Dot {
 struct Page {
   Sheet sheet;
   std::vector<Dot> dots;  // sorted, each once
+
+  bool operator==(const Page&) const = default;
 };
 
 }  // namespace preview
