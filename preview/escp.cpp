@@ -260,16 +260,15 @@ class Escp final : public Reader {
     const BitImageDensity density = densities[mode];
     const auto step = static_cast<std::uint16_t>(720 / density.dots_per_inch);
     if (n > 0 && !start_line(at)) return;
-    // Whether each pin fired in the previous column.
-    std::array<bool, 8> fired{};
-    for (std::size_t col = 0; col < n; ++col) {
-      const std::uint8_t bits = data_[pos_ + col];
-      const std::int64_t x = x_ + static_cast<std::int64_t>(col) * step;
-      for (int pin = 0; pin < 8; ++pin) {
-        const bool wanted = (bits & (0x80 >> pin)) != 0;
-        const bool struck = wanted && !(density.high_speed && fired[pin]);
-        fired[pin] = struck;
-        if (wanted) feeder_.put(x, y_ + pin * pin_pitch, step, pin_pitch, struck);
+    // Pin by pin, so that the dots go down in their order on the page.
+    for (int pin = 0; pin < 8; ++pin) {
+      const auto mask = static_cast<std::uint8_t>(0x80 >> pin);
+      bool fired = false;  // in the previous column
+      for (std::size_t col = 0; col < n; ++col) {
+        const bool wanted = (data_[pos_ + col] & mask) != 0;
+        const bool struck = wanted && !(density.high_speed && fired);
+        fired = struck;
+        if (wanted) feeder_.put(x_ + static_cast<std::int64_t>(col) * step, y_ + pin * pin_pitch, step, pin_pitch, struck);
       }
     }
     if (n > 0) feeder_.mark();

@@ -37,7 +37,10 @@ class PageFeeder {
   std::vector<Page> finish();
 
  private:
+  // Puts the dots in order and folds away those put twice.
   void compact();
+  // Merges the ascending runs [from, middle) and [middle, to) of dots_.
+  void merge_runs(std::size_t from, std::size_t middle, std::size_t to);
 
   Sheet sheet_;
   std::vector<Page> done_;

@@ -8,6 +8,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace preview {
@@ -59,12 +60,17 @@ struct Dot {
   // where it fired.
   bool struck = true;
 
-  auto operator<=>(const Dot&) const = default;
+  // Top to bottom, then left to right: the order in which a page printer
+  // puts its rows down, and a dot-matrix printer its lines, pin by pin.
+  friend auto operator<=>(const Dot& a, const Dot& b) {
+    return std::tie(a.y, a.x, a.w, a.h, a.struck) <=> std::tie(b.y, b.x, b.w, b.h, b.struck);
+  }
+  bool operator==(const Dot&) const = default;
 };
 
 struct Page {
   Sheet sheet;
-  std::vector<Dot> dots;  // sorted, each once
+  std::vector<Dot> dots;  // in their order (above), each once
 
   bool operator==(const Page&) const = default;
 };

@@ -233,7 +233,7 @@ class Pcl final : public Reader {
     };
     switch (compression_) {
       case 0:
-        for (std::uint8_t b : in) put(b, 1);
+        row_.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(std::min(keep, in.size())));
         return true;
       case 1:  // run-length: a repeat count less one, then the byte; a lone last byte is dropped
         for (std::size_t i = 0; i + 1 < in.size(); i += 2) put(in[i + 1], in[i] + 1u);
@@ -277,6 +277,7 @@ class Pcl final : public Reader {
       y_ = 0;
     }
     for (std::size_t i = 0; i < row_.size(); ++i) {
+      if (row_[i] == 0) continue;
       for (int bit = 0; bit < 8; ++bit) {
         if ((row_[i] & (0x80 >> bit)) == 0) continue;
         const std::int64_t x = raster_left_ + (static_cast<std::int64_t>(i) * 8 + bit) * dot;

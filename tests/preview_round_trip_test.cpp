@@ -123,4 +123,91 @@ INSTANTIATE_TEST_SUITE_P(EveryScreenAndPrinter, ChartPrintReadBack,
                            return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name;
                          });
 
+// The chart on the 640 x 200 screen printed for the page printer and then
+// for the dot-matrix printer at density 1, one job after the other as in a
+// printer file.
+struct TwoJobs {
+  std::vector<std::uint8_t> data;
+  std::size_t second_job = 0;  // where the dot-matrix job starts
+};
+
+const TwoJobs& two_jobs() {
+  static const TwoJobs jobs = [] {
+    auto h = chart_drawn_on(gfx::AdapterKind::cga);
+    TwoJobs j{chart_print(*h, 2, 0)};
+    j.second_job = j.data.size();
+    const std::vector<std::uint8_t> escp = chart_print(*h, 0, 1);
+    j.data.insert(j.data.end(), escp.begin(), escp.end());
+    return j;
+  }();
+  return jobs;
+}
+
+preview::Interpretation read_back(std::span<const std::uint8_t> data) {
+  return preview::interpret(data, std::nullopt, Paper::a4);
+}
+
+TEST(DamagedChartPrint, ACutStreamGivesThePrintAsFarAsItCameAndAnErrorWhereItStops) {
+  const std::vector<std::uint8_t>& data = two_jobs().data;
+  const preview::Interpretation whole = read_back(data);
+  ASSERT_FALSE(whole.error) << whole.error->message;
+  ASSERT_EQ(whole.pages.size(), 2u);
+  std::size_t cuts = 0;
+  std::size_t errors = 0;
+  for (std::size_t cut = 97; cut < data.size(); cut += 97) {
+    SCOPED_TRACE("cut at byte " + std::to_string(cut));
+    ++cuts;
+    const preview::Interpretation r = read_back(std::span(data).first(cut));
+    if (r.error) {
+      ++errors;
+      EXPECT_LT(r.error->offset, cut);
+      EXPECT_FALSE(r.error->message.empty());
+    }
+    // Whatever was read is the whole print's: the same sheets, and no dot
+    // the whole print does not have.
+    ASSERT_LE(r.pages.size(), whole.pages.size());
+    for (std::size_t i = 0; i < r.pages.size(); ++i) {
+      const preview::Page& page = r.pages[i];
+      const preview::Page& full = whole.pages[i];
+      ASSERT_EQ(page.sheet, full.sheet) << "page " << i + 1;
+      ASSERT_TRUE(std::includes(full.dots.begin(), full.dots.end(), page.dots.begin(), page.dots.end()))
+          << "page " << i + 1;
+    }
+  }
+  // Almost every cut falls inside raster or bit-image data.
+  EXPECT_GT(errors, cuts * 9 / 10) << errors << " of " << cuts << " cuts reported";
+}
+
+TEST(DamagedChartPrint, AFlippedByteGivesAnErrorOrAPictureOnThePaper) {
+  const std::vector<std::uint8_t>& data = two_jobs().data;
+  const std::size_t second_job = two_jobs().second_job;
+  // Every 997th byte, and every byte of the first commands of each job,
+  // where a flip breaks the structure rather than a picture byte.
+  std::vector<std::size_t> places;
+  for (std::size_t at = 0; at < data.size(); at += 997) places.push_back(at);
+  for (std::size_t at = 0; at < 40; ++at) {
+    places.push_back(at);
+    places.push_back(second_job + at);
+  }
+  std::size_t errors = 0;
+  for (const std::size_t at : places) {
+    SCOPED_TRACE("byte " + std::to_string(at) + " flipped");
+    std::vector<std::uint8_t> damaged = data;
+    damaged[at] ^= 0xFF;
+    const preview::Interpretation r = read_back(damaged);
+    if (r.error) {
+      ++errors;
+      EXPECT_LE(r.error->offset, damaged.size());
+      EXPECT_FALSE(r.error->message.empty());
+    }
+    for (const preview::Page& page : r.pages) {
+      for (const preview::Dot& d : page.dots) {
+        ASSERT_TRUE(d.x >= 0 && d.y >= 0 && d.x < page.sheet.printable_width && d.y < page.sheet.printable_height);
+      }
+    }
+  }
+  EXPECT_GT(errors, 0u);
+  EXPECT_LT(errors, places.size()) << "a flipped picture byte only changes the picture";
+}
+
 }  // namespace
