@@ -268,7 +268,8 @@ class Escp final : public Reader {
         const bool wanted = (data_[pos_ + col] & mask) != 0;
         const bool struck = wanted && !(density.high_speed && fired);
         fired = struck;
-        if (wanted) feeder_.put(x_ + static_cast<std::int64_t>(col) * step, y_ + pin * pin_pitch, step, pin_pitch, struck);
+        if (wanted)
+          feeder_.put(x_ + static_cast<std::int64_t>(col) * step, y_ + pin * pin_pitch, step, pin_pitch, struck);
       }
     }
     if (n > 0) feeder_.mark();

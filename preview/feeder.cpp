@@ -31,6 +31,12 @@ void PageFeeder::compact() {
     if (dots_[i] < dots_[i - 1]) bounds.push_back(i);
   }
   bounds.push_back(dots_.size());
+  // Dots in no order to speak of (runs of a few dots each) are sorted
+  // faster than merged.
+  if (bounds.size() > 2 + dots_.size() / 64) {
+    std::sort(dots_.begin(), dots_.end());
+    bounds = {0, dots_.size()};
+  }
   while (bounds.size() > 2) {
     std::vector<std::size_t> merged{0};
     std::size_t k = 0;

@@ -92,8 +92,7 @@ TEST(PrintJobs, ErrorsOfALaterJobGiveTheirOffsetInTheWholeFile) {
 
   // A language given holds for the whole file: the PCL job read as ESC/P
   // fails at its ESC * t, a density no 8-pin printer has.
-  const preview::Interpretation forced =
-      preview::interpret(joined({&c.escp_twice, &c.pcl}), Language::escp, Paper::a4);
+  const preview::Interpretation forced = preview::interpret(joined({&c.escp_twice, &c.pcl}), Language::escp, Paper::a4);
   ASSERT_TRUE(forced.error);
   EXPECT_EQ(forced.error->offset, c.escp_twice.size() + 2);
   EXPECT_EQ(forced.error->message, "ESC * 116: bit-image density 116 is not one of an 8-pin printer");
@@ -134,17 +133,20 @@ TEST(PrintJobs, AFormFeedByteInsideParametersOrImageDataEndsNoJob) {
 TEST(PrintJobs, PagesOfOnePrinterStayWithItAndItsSettings) {
   const std::string f = esc + "K" + count16(5) + bytes({0xFF, 0x90, 0x90, 0x90, 0x80});
   const Picture f_picture = {"#####", "#....", "#....", "####.", "#....", "#....", "#....", "#...."};
-  const std::string pcl_page = esc + "E" + esc + "*t75R" + esc + "*r0A" + esc + "*b1W" + bytes({0x80}) + esc + "*rB\n\f";
+  const std::string pcl_page =
+      esc + "E" + esc + "*t75R" + esc + "*r0A" + esc + "*b1W" + bytes({0x80}) + esc + "*rB\n\f";
   struct Case {
     const char* name;
     std::string data;
     std::vector<Language> pages;
   };
   const std::vector<Case> cases = {
-      {"line spacing carries over a form feed", esc + "3" + bytes({24}) + f + "\f\n" + f + "\f",
+      {"line spacing carries over a form feed",
+       esc + "3" + bytes({24}) + f + "\f\n" + f + "\f",
        {Language::escp, Language::escp}},
       {"a page of text goes on in PCL", pcl_page + "Page two\r\n\f", {Language::pcl, Language::pcl}},
-      {"an ESC/P page with a bold heading", esc + "@" + f + "\f" + esc + "EReport" + esc + "F\r\n" + f + "\f",
+      {"an ESC/P page with a bold heading",
+       esc + "@" + f + "\f" + esc + "EReport" + esc + "F\r\n" + f + "\f",
        {Language::escp, Language::escp}},
       {"a reset and text after ESC/P", esc + "@" + f + "\f" + esc + "EText\f", {Language::escp, Language::pcl}},
   };

@@ -79,8 +79,8 @@ std::string compare(const preview::Image& dots, const ScreenPixels& s, const Pri
       const bool want = expected_dot(s, p, py - dots.origin_y, px - dots.origin_x);
       if ((dots.at(px, py) != 0) == want) continue;
       if (wrong++ == 0) {
-        first << "first at row " << py - dots.origin_y << ", column " << px - dots.origin_x << " of the printable area ("
-              << (want ? "missing" : "extra") << ")";
+        first << "first at row " << py - dots.origin_y << ", column " << px - dots.origin_x
+              << " of the printable area (" << (want ? "missing" : "extra") << ")";
       }
     }
   }
@@ -148,51 +148,63 @@ preview::Interpretation read_back(std::span<const std::uint8_t> data) {
 }
 
 TEST(DamagedChartPrint, ACutStreamGivesThePrintAsFarAsItCameAndAnErrorWhereItStops) {
-  const std::vector<std::uint8_t>& data = two_jobs().data;
-  const preview::Interpretation whole = read_back(data);
+  const TwoJobs& jobs = two_jobs();
+  const preview::Interpretation whole = read_back(jobs.data);
   ASSERT_FALSE(whole.error) << whole.error->message;
   ASSERT_EQ(whole.pages.size(), 2u);
-  std::size_t cuts = 0;
+  // At every 97th byte of the first 97 raster rows (375 bytes each, so
+  // that the cuts fall at every place in a row) and of the first 22
+  // dot-matrix passes (745 bytes each when struck), and at every byte where
+  // the second job starts. Every cut is read from the start of the file.
+  std::vector<std::size_t> cuts;
+  for (std::size_t cut = 1; cut < 97 * 375; cut += 97) cuts.push_back(cut);
+  for (std::size_t cut = jobs.second_job + 1; cut < jobs.second_job + 22 * 745; cut += 97) cuts.push_back(cut);
+  for (std::size_t cut = jobs.second_job - 8; cut < jobs.second_job + 40; ++cut) cuts.push_back(cut);
   std::size_t errors = 0;
-  for (std::size_t cut = 97; cut < data.size(); cut += 97) {
+  for (const std::size_t cut : cuts) {
     SCOPED_TRACE("cut at byte " + std::to_string(cut));
-    ++cuts;
-    const preview::Interpretation r = read_back(std::span(data).first(cut));
+    const preview::Interpretation r = read_back(std::span(jobs.data).first(cut));
     if (r.error) {
       ++errors;
       EXPECT_LT(r.error->offset, cut);
       EXPECT_FALSE(r.error->message.empty());
     }
-    // Whatever was read is the whole print's: the same sheets, and no dot
-    // the whole print does not have.
+    // Whatever was read is the whole print's: the same sheets, the pages
+    // before the last whole, and of the last the rows or passes down to
+    // the cut, which come first in the order of the dots.
     ASSERT_LE(r.pages.size(), whole.pages.size());
     for (std::size_t i = 0; i < r.pages.size(); ++i) {
       const preview::Page& page = r.pages[i];
       const preview::Page& full = whole.pages[i];
       ASSERT_EQ(page.sheet, full.sheet) << "page " << i + 1;
-      ASSERT_TRUE(std::includes(full.dots.begin(), full.dots.end(), page.dots.begin(), page.dots.end()))
-          << "page " << i + 1;
+      if (i + 1 < r.pages.size()) {
+        ASSERT_TRUE(page.dots == full.dots) << "page " << i + 1;
+      } else {
+        ASSERT_LE(page.dots.size(), full.dots.size());
+        ASSERT_TRUE(std::equal(page.dots.begin(), page.dots.end(), full.dots.begin())) << "page " << i + 1;
+      }
     }
   }
   // Almost every cut falls inside raster or bit-image data.
-  EXPECT_GT(errors, cuts * 9 / 10) << errors << " of " << cuts << " cuts reported";
+  EXPECT_GT(errors, cuts.size() * 9 / 10) << errors << " of " << cuts.size() << " cuts reported";
 }
 
 TEST(DamagedChartPrint, AFlippedByteGivesAnErrorOrAPictureOnThePaper) {
-  const std::vector<std::uint8_t>& data = two_jobs().data;
-  const std::size_t second_job = two_jobs().second_job;
-  // Every 997th byte, and every byte of the first commands of each job,
-  // where a flip breaks the structure rather than a picture byte.
+  const TwoJobs& jobs = two_jobs();
+  // The first commands of each job and the end of the first, where a flip
+  // breaks the structure (a lost form feed runs the jobs together), and
+  // places spread over the whole file, mostly in picture bytes.
   std::vector<std::size_t> places;
-  for (std::size_t at = 0; at < data.size(); at += 997) places.push_back(at);
   for (std::size_t at = 0; at < 40; ++at) {
     places.push_back(at);
-    places.push_back(second_job + at);
+    places.push_back(jobs.second_job + at);
   }
+  for (std::size_t at = jobs.second_job - 10; at < jobs.second_job; ++at) places.push_back(at);
+  for (std::size_t at = 97; at < jobs.data.size(); at += jobs.data.size() / 24) places.push_back(at);
   std::size_t errors = 0;
   for (const std::size_t at : places) {
     SCOPED_TRACE("byte " + std::to_string(at) + " flipped");
-    std::vector<std::uint8_t> damaged = data;
+    std::vector<std::uint8_t> damaged = jobs.data;
     damaged[at] ^= 0xFF;
     const preview::Interpretation r = read_back(damaged);
     if (r.error) {

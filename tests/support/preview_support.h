@@ -93,8 +93,8 @@ namespace preview {
 
 // Sheets in test failures by their kind and size rather than their bytes.
 inline void PrintTo(const Sheet& s, std::ostream* os) {
-  *os << (s.shape == DotShape::round_pin ? "dot-matrix" : "page-printer") << " sheet " << s.width << " x "
-      << s.height << " in 1/" << s.units_x << " x 1/" << s.units_y << " inch";
+  *os << (s.shape == DotShape::round_pin ? "dot-matrix" : "page-printer") << " sheet " << s.width << " x " << s.height
+      << " in 1/" << s.units_x << " x 1/" << s.units_y << " inch";
 }
 
 }  // namespace preview
