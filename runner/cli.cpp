@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "gfx/font.h"
@@ -30,9 +31,13 @@ constexpr const char* usage_text =
     "  --keys TEXT     type TEXT into the key buffer before the script starts\n"
     "  --trace FILE    write one JSON object a line for every routine call\n"
     "  --png FILE      when the script has run to its end, write the screen as a PNG\n"
+    "  --window        show the screen in a window as it changes; keys typed there go\n"
+    "                  to the key buffer; when the script ends, a key or closing the\n"
+    "                  window ends the program\n"
+    "  --no-wait       with --window: close the window as soon as the script ends\n"
     "\n"
     "Exit status: 0 success, 1 run error, 2 usage, syntax or name error,\n"
-    "3 a wait for a key that no key could end.\n";
+    "3 a wait for a key that no key could end, 4 the window was closed.\n";
 
 bool read_file(const std::string& path, std::string& text, std::string& error) {
   if (path == "-") {
@@ -71,15 +76,6 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     return exit_usage;
   }
 
-  std::ofstream trace;
-  if (options.trace) {
-    trace.open(*options.trace, std::ios::binary | std::ios::trunc);
-    if (!trace) {
-      err << "surveyx run: cannot write the trace file '" << *options.trace << "'\n";
-      return exit_usage;
-    }
-  }
-
   std::optional<Machine> machine_holder;
   try {
     machine_holder.emplace(options.machine);
@@ -91,27 +87,63 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     return exit_run_error;
   }
   Machine& machine = *machine_holder;
-  machine.keyboard().type(options.keys);
-  try {
-    run_script(*parsed.script, machine, RunOutput{out, options.trace ? &trace : nullptr});
-  } catch (const NoKeyError& e) {
-    out.flush();
-    err << options.script << ':' << e.line() << ": " << e.what() << '\n';
-    return exit_no_key;
-  } catch (const RunError& e) {
-    out.flush();
-    err << options.script << ':' << e.line() << ": " << e.what() << '\n';
-    return exit_run_error;
+
+  // The window opens before any output is started, so that a run that
+  // cannot have its window leaves nothing behind.
+  std::unique_ptr<MachineWindow> window;
+  if (options.window.enabled) {
+    AttachedWindow attached = attach_window(machine, options.window);
+    if (!attached.window) {
+      err << "surveyx run: --window: " << attached.error << '\n';
+      return exit_usage;
+    }
+    window = std::move(attached.window);
   }
-  // The snapshot shows a script that ran to its end; after a failure the
-  // screen is half-drawn and an older snapshot is left as it was.
-  if (options.png) {
-    if (auto png_error = gfx::write_snapshot(machine.display(), *options.png)) {
-      err << "surveyx run: " << *png_error << '\n';
-      return exit_run_error;
+
+  std::ofstream trace;
+  if (options.trace) {
+    trace.open(*options.trace, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+      err << "surveyx run: cannot write the trace file '" << *options.trace << "'\n";
+      return exit_usage;
     }
   }
-  return exit_ok;
+
+  machine.keyboard().type(options.keys);
+  const int status = [&] {
+    try {
+      run_script(*parsed.script, machine, RunOutput{out, options.trace ? &trace : nullptr});
+    } catch (const ConsoleClosedError& e) {
+      out.flush();
+      err << options.script << ':' << e.line() << ": " << e.what() << "; the run was ended there\n";
+      return exit_window_closed;
+    } catch (const NoKeyError& e) {
+      out.flush();
+      err << options.script << ':' << e.line() << ": " << e.what() << '\n';
+      return exit_no_key;
+    } catch (const RunError& e) {
+      out.flush();
+      err << options.script << ':' << e.line() << ": " << e.what() << '\n';
+      return exit_run_error;
+    }
+    // The snapshot shows a script that ran to its end; after a failure the
+    // screen is half-drawn and an older snapshot is left as it was.
+    if (options.png) {
+      if (auto png_error = gfx::write_snapshot(machine.display(), *options.png)) {
+        err << "surveyx run: " << *png_error << '\n';
+        return exit_run_error;
+      }
+    }
+    return exit_ok;
+  }();
+  // A closed window is gone; any other end leaves the last screen up for
+  // the person to look at, the error (if any) already told.
+  if (window && status != exit_window_closed) {
+    out.flush();
+    err.flush();
+    window->finish();
+  }
+  return status;
 }
 
 }  // namespace

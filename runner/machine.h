@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dos/keyboard.h"
 #include "gfx/adapter.h"
@@ -41,6 +43,15 @@ class Machine {
   dos::KeyBuffer& keyboard() { return keyboard_; }
   gfx::Adapter& display() { return display_; }
 
+  // What runs between the statements of a script (the interpreter calls
+  // tick() after each one and after each pass of a loop): a window shows
+  // the changed screen from here and notices being closed. It may throw to
+  // end the run. An empty function removes it.
+  void set_tick(std::function<void()> tick) { tick_ = std::move(tick); }
+  void tick() {
+    if (tick_) tick_();
+  }
+
  private:
   host::Runtime host_;
   dos::KeyBuffer keyboard_;
@@ -48,6 +59,7 @@ class Machine {
   gfx::Adapter* previous_display_ = nullptr;
   std::unique_ptr<dos::KeySource> terminal_;
   dos::KeyboardDevice* previous_keyboard_ = nullptr;
+  std::function<void()> tick_;
 };
 
 }  // namespace runner
