@@ -116,8 +116,14 @@ ScreenWindow::Opened ScreenWindow::open(const gfx::Adapter& adapter) {
   sdl->window.reset(SDL_CreateWindow(window_title(adapter).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      size.width, size.height, SDL_WINDOW_RESIZABLE));
   if (!sdl->window) return {nullptr, "cannot open a window" + where + ": " + sdl_error()};
-  sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, 0));
-  if (!sdl->renderer) sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, SDL_RENDERER_SOFTWARE));
+  // The picture is a few megapixels at most, drawn again only when the
+  // screen changed: SDL's software renderer scales it in well under a
+  // refresh, straight into the window's shared-memory image, and spares
+  // starting an OpenGL driver (on a machine without a graphics card, one
+  // that compiles its shaders with LLVM and starts a thread per core).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!sdl->renderer) sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, 0));
   if (!sdl->renderer) return {nullptr, "cannot draw in the window" + where + ": " + sdl_error()};
   SDL_StartTextInput();
 
@@ -258,3 +264,18 @@ void ScreenWindow::wait_for_dismissal() {
 }
 
 }  // namespace window
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SURVEYX_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SURVEYX_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef SURVEYX_LEAK_CHECKED
+// Xlib and libdbus (SDL opens a D-Bus connection for input methods and the
+// screen saver) keep a few blocks to the end of the process, which
+// LeakSanitizer would report at every exit of a run with a window.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libX11.so\nleak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
