@@ -41,8 +41,6 @@ AttachedWindow attach_window(Machine& machine, const WindowOptions& options) {
   return {std::unique_ptr<MachineWindow>(new MachineWindow(machine, options, std::move(parts))), {}};
 }
 
-bool window_support() { return true; }
-
 #else
 
 struct MachineWindow::Parts {};
@@ -53,10 +51,8 @@ MachineWindow::~MachineWindow() = default;
 void MachineWindow::finish() {}
 
 AttachedWindow attach_window(Machine&, const WindowOptions&) {
-  return {nullptr, "this surveyx was built without windows (SDL2 was not there when it was built)"};
+  return {nullptr, "this surveyx was built without window support"};
 }
-
-bool window_support() { return false; }
 
 #endif
 

@@ -49,7 +49,4 @@ struct AttachedWindow {
 // there is no display or this build has no window.
 AttachedWindow attach_window(Machine& machine, const WindowOptions& options);
 
-// Whether this build can open windows (it was built with SDL2).
-bool window_support();
-
 }  // namespace runner
