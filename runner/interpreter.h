@@ -28,6 +28,12 @@ class NoKeyError : public RunError {
   using RunError::RunError;
 };
 
+// The window the run was shown in was closed, with the line it ended on.
+class ConsoleClosedError : public RunError {
+ public:
+  using RunError::RunError;
+};
+
 struct RunOutput {
   std::ostream& out;            // `?` output
   std::ostream* trace = nullptr;  // one JSON object a line per routine call
