@@ -305,3 +305,40 @@ TEST(WindowWithoutDisplay, FailsBeforeAnythingRuns) {
 }  // namespace
 
 #endif
+
+namespace {
+
+// The demo in a window: at its first key wait the window shows the chart
+// the demo writes as chart.png just before it waits, and a key sent to the
+// window lets it go on to print and finish.
+TEST_F(WindowTest, DemoShowsItsChartAtTheKeyWaitAndGoesOnWithAKey) {
+  const std::vector<std::string> argv = {binary(), "demo", "--window", "--no-wait", "-o", (dir_ / "d").string()};
+  run_.emplace(argv, std::vector<std::string>{"DISPLAY=" + screen_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+               dir_ / "out.txt", dir_ / "err.txt");
+  const auto id = screen_->find_window("surveyx", 20s);
+  ASSERT_TRUE(id) << "no window; " << err();
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!std::filesystem::exists(dir_ / "d/chart.png") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "d/chart.png")) << err();
+  std::this_thread::sleep_for(100ms);  // the file is renamed into place whole; let the window catch up
+  const DecodedPng expected = decode_png((dir_ / "d/chart.png").string());
+  ASSERT_TRUE(expected.ok) << expected.error;
+
+  ::testing::AssertionResult same = ::testing::AssertionFailure() << "no screenshot";
+  for (int attempt = 0; attempt < 100 && !same; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(50ms);
+    const Geometry g = window_geometry(*screen_, *id);
+    const XwdDecode shot = screenshot(*screen_);
+    same = shot.error.empty() ? shows_screen(shot.picture, g, expected) : ::testing::AssertionFailure() << shot.error;
+  }
+  EXPECT_TRUE(same);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "d/printer.prn")) << "nothing is printed before the key";
+
+  EXPECT_TRUE(press_key(*screen_, *id, "space"));
+  EXPECT_EQ(run_->wait_for_exit(30s), std::optional<int>(0)) << err();
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "d/print-preview.png"));
+}
+
+}  // namespace
