@@ -1,8 +1,15 @@
 #include "runner/demo_command.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <system_error>
+#include <vector>
+
+#include "preview/encode.h"
+#include "preview/interpret.h"
+#include "preview/render.h"
 
 #include "runner/cli.h"
 #include "runner/demo_script.h"
@@ -24,6 +31,39 @@ bool passed_through(const std::string& arg) {
 }
 
 bool takes_value(const std::string& arg) { return arg == "--adapter" || arg == "--monitor"; }
+
+// The pages of the printer data side by side, as they come out of the
+// printers, written under a temporary name and renamed into place. Gives
+// what went wrong, or an empty string.
+std::string write_print_preview(const fs::path& printer, const fs::path& picture) {
+  std::ifstream in(printer, std::ios::binary);
+  if (!in) return "cannot read '" + printer.string() + "'";
+  const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const preview::Interpretation read = preview::interpret(data, std::nullopt, preview::Paper::a4);
+  if (read.error) return printer.string() + ": byte " + std::to_string(read.error->offset) + ": " + read.error->message;
+  const auto image = preview::render_overview(read.pages, 60);
+  if (!image) return "nothing printed to preview";
+  const auto png = preview::encode_png(*image);
+  if (!png) return "cannot encode the print preview";
+  fs::path staged = picture;
+  staged += ".tmp";
+  {
+    std::ofstream out(staged, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    if (!out) {
+      std::error_code ec;
+      fs::remove(staged, ec);
+      return "cannot write '" + picture.string() + "'";
+    }
+  }
+  std::error_code ec;
+  fs::rename(staged, picture, ec);
+  if (ec) {
+    fs::remove(staged, ec);
+    return "cannot write '" + picture.string() + "': " + ec.message();
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -87,8 +127,13 @@ int demo_command(const std::vector<std::string>& args, std::ostream& out, std::o
   const int status = run_source(options, demo_script, out, err);
   if (status != exit_ok) return status;
 
+  if (const std::string problem = write_print_preview(printer, dir / "print-preview.png"); !problem.empty()) {
+    err << "surveyx demo: print preview: " << problem << '\n';
+    return exit_run_error;
+  }
+
   out << "surveyx demo: wrote\n";
-  for (const char* name : {"chart.png", "printer.prn", "screen.png"}) {
+  for (const char* name : {"chart.png", "screen.png", "printer.prn", "print-preview.png"}) {
     if (fs::exists(dir / name)) out << "  " << (dir / name).string() << '\n';
   }
   return exit_ok;

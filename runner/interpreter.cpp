@@ -66,12 +66,15 @@ class Interpreter {
         case StmtKind::assign: vars_[s.slot] = eval(*s.exprs[0]); break;
         case StmtKind::for_loop: loop(s); break;
       }
+      machine_.tick();
     } catch (const ScriptError& e) {
       throw RunError(line_, e.what());
     } catch (const host::HostError& e) {
       throw RunError(line_, e.what());
     } catch (const dos::NoKeyPossible& e) {
       throw NoKeyError(line_, e.what());
+    } catch (const dos::ConsoleClosed& e) {
+      throw ConsoleClosedError(line_, e.what());
     }
   }
 
@@ -99,6 +102,7 @@ class Interpreter {
       if (step > 0 ? i > to : i < to) break;
       block(s.body);
       line_ = s.pos.line;
+      machine_.tick();
       count_step();
       const double next = number(vars_[s.slot], "FOR variable") + step;
       // Far from 0 a small step no longer changes a double (1e16 + 1 is

@@ -35,6 +35,12 @@ class StepLimitError : public RunError {
   using RunError::RunError;
 };
 
+// The window the run was shown in was closed, with the line it ended on.
+class ConsoleClosedError : public RunError {
+ public:
+  using RunError::RunError;
+};
+
 struct RunOutput {
   std::ostream& out;            // `?` output
   std::ostream* trace = nullptr;  // one JSON object a line per routine call

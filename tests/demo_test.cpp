@@ -15,7 +15,7 @@ TEST(Demo, WritesTheChartTheTextScreenAndBothPrints) {
   ScratchDir dir;
   CliResult r = run_surveyx(dir, "demo -o out");
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* name : {"chart.png", "screen.png", "printer.prn"}) {
+  for (const char* name : {"chart.png", "screen.png", "printer.prn", "print-preview.png"}) {
     EXPECT_TRUE(holds(r.out, "out/" + std::string(name))) << "the listing names " << name << ":\n" << r.out;
   }
 
@@ -33,6 +33,10 @@ TEST(Demo, WritesTheChartTheTextScreenAndBothPrints) {
   ASSERT_TRUE(screen.ok) << screen.error;
   EXPECT_EQ(screen.width, 720) << "the VGA text screen: 80 cells of 9 pixels";
   EXPECT_EQ(screen.height, 400);
+
+  const DecodedPng pages = decode_png((dir / "out/print-preview.png").string());
+  ASSERT_TRUE(pages.ok) << pages.error;
+  EXPECT_GT(pages.width, pages.height) << "the sheets of both prints side by side";
 
   const std::string printed = slurp(dir / "out/printer.prn");
   // The dot-matrix job starts with its first pass header, the page-printer
