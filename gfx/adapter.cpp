@@ -1,7 +1,9 @@
 #include "gfx/adapter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace gfx {
@@ -78,6 +80,10 @@ int16_t video_memory_kb(AdapterKind kind) {
 Adapter* current_adapter = nullptr;
 
 }  // namespace
+
+namespace detail {
+read_plane bound_plane{nullptr, 0, 0};
+}  // namespace detail
 
 std::optional<AdapterKind> parse_adapter(std::string_view name) {
   if (name == "mda") return AdapterKind::mda;
@@ -165,6 +171,8 @@ Adapter::Adapter(AdapterKind kind, Monitor monitor, int16_t start_mode)
 
 void Adapter::set_glyphs(const GlyphTable& table) {
   if (table.height <= 0 || table.rows.size() != 256 * static_cast<std::size_t>(table.height)) return;
+  // The same character now has another shape.
+  ++drawing_;
   for (GlyphTable& g : glyphs_) {
     if (g.height == table.height) {
       g = table;
@@ -172,6 +180,14 @@ void Adapter::set_glyphs(const GlyphTable& table) {
     }
   }
   glyphs_.push_back(table);
+  pick_text_glyphs();
+}
+
+void Adapter::pick_text_glyphs() {
+  text_glyphs_ = -1;
+  for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+    if (glyphs_[i].height == info_->cell_height) text_glyphs_ = static_cast<int>(i);
+  }
 }
 
 const GlyphTable* Adapter::glyphs(int height) const {
@@ -187,12 +203,17 @@ int16_t Adapter::set_mode(int16_t mode) {
   info_ = info;
   pixels_.assign(static_cast<std::size_t>(info->width) * static_cast<std::size_t>(info->height), 0);
   cells_.assign(static_cast<std::size_t>(info->columns) * static_cast<std::size_t>(info->rows), TextCell{});
+  glyph_marks_.assign(cells_.size(), GlyphMark{});
+  ++drawing_;
   line_pattern_ = 0xFFFF;
   fill_.fill(0xFF);
   colour_ = static_cast<int16_t>(info->colours - 1);
   text_colour_ = info->graphics ? static_cast<int16_t>(info->colours - 1) : 7;
   cur_x_ = cur_y_ = 0;
   text_row_ = text_column_ = 1;
+  pick_text_glyphs();
+  // The framebuffer may have moved with its new size.
+  if (current_adapter == this) publish_plane();
   touch();
   return info->rows;
 }
@@ -224,6 +245,7 @@ void Adapter::plot(int x, int y, int16_t colour) {
 }
 
 void Adapter::clear_screen() {
+  ++drawing_;
   std::fill(pixels_.begin(), pixels_.end(), 0);
   std::fill(cells_.begin(), cells_.end(), TextCell{' ', 0x07});
   text_row_ = text_column_ = 1;
@@ -231,6 +253,7 @@ void Adapter::clear_screen() {
 }
 
 void Adapter::line_to(int16_t x, int16_t y) {
+  ++drawing_;
   const int16_t from_x = cur_x_, from_y = cur_y_;
   cur_x_ = x;
   cur_y_ = y;
@@ -265,6 +288,7 @@ void Adapter::line_to(int16_t x, int16_t y) {
 }
 
 void Adapter::rectangle(int16_t kind, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  ++drawing_;
   if (!info_->graphics) return;
   const int left = std::min(x1, x2), right = std::max(x1, x2);
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
@@ -304,6 +328,7 @@ void Adapter::set_text_position(int16_t row, int16_t column) {
 }
 
 void Adapter::scroll_up() {
+  ++drawing_;
   const auto cols = static_cast<std::size_t>(info_->columns);
   std::move(cells_.begin() + static_cast<std::ptrdiff_t>(cols), cells_.end(), cells_.begin());
   std::fill(cells_.end() - static_cast<std::ptrdiff_t>(cols), cells_.end(), TextCell{' ', 0x07});
@@ -331,28 +356,75 @@ void Adapter::put_char(uint8_t c) {
   // background black.
   const auto attribute = static_cast<uint8_t>((text_colour_ & 0x0F) | ((text_colour_ & 0x10) ? 0x80 : 0));
   cells_[index] = TextCell{c, attribute};
-  if (info_->graphics) {
-    const int x0 = (text_column_ - 1) * info_->cell_width;
-    const int y0 = (text_row_ - 1) * info_->cell_height;
-    const GlyphTable* table = glyphs(info_->cell_height);
-    for (int r = 0; r < info_->cell_height; ++r) {
-      const uint8_t bits = table ? table->glyph(c)[static_cast<std::size_t>(r)] : 0;
-      for (int col = 0; col < info_->cell_width; ++col) {
-        bool on;
-        if (col < 8) {
-          on = bits & (0x80u >> col);
-        } else {
-          // The 9th column of a 9-pixel cell repeats the 8th for the line
-          // drawing characters C0-DF, so boxes join up; elsewhere it is blank.
-          on = c >= 0xC0 && c <= 0xDF && (bits & 1);
-        }
-        plot(x0 + col, y0 + r, on ? text_colour_ : 0);
-      }
-    }
-  }
+  if (info_->graphics) draw_glyph(c, glyph_marks_[index]);
   if (++text_column_ > info_->columns) {
     text_column_ = 1;
     ++text_row_;
+  }
+}
+
+namespace {
+
+// Each bit of a glyph row to one byte of 0 or 1, bit 7 to the first byte
+// in memory, so that a row times the colour is the cell's 8 pixels.
+constexpr std::array<uint64_t, 256> make_row_spread() {
+  std::array<uint64_t, 256> spread{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    uint64_t pixels = 0;
+    for (unsigned col = 0; col < 8; ++col) {
+      const unsigned byte = std::endian::native == std::endian::little ? col : 7 - col;
+      if (bits & (0x80u >> col)) pixels |= uint64_t{1} << (8 * byte);
+    }
+    spread[bits] = pixels;
+  }
+  return spread;
+}
+constexpr std::array<uint64_t, 256> row_spread = make_row_spread();
+
+// The 9th column of a 9-pixel cell repeats the 8th for the line drawing
+// characters C0-DF, so boxes join up; elsewhere it is blank.
+bool repeats_8th_column(uint8_t c) { return c >= 0xC0 && c <= 0xDF; }
+
+}  // namespace
+
+// The glyph in the text colour on colour 0, over the whole cell at the text
+// position. Rows are written 8 pixels at a time; only a cell that reaches
+// past the screen's edge (the bottom row of Hercules text, 25 x 14 lines on
+// 348) is cut, pixel by pixel. A cell that shows this glyph in this colour
+// already, with nothing but text drawn since, keeps its pixels: a chart
+// print rewrites its progress line for every raster row, 640 times, and
+// only its digits change.
+void Adapter::draw_glyph(uint8_t c, GlyphMark& mark) {
+  const auto colour = static_cast<uint8_t>(text_colour_);
+  if (mark.drawing == drawing_ && mark.character == c && mark.colour == colour) return;
+  mark = GlyphMark{drawing_, c, colour};
+  const int cell_width = info_->cell_width, cell_height = info_->cell_height;
+  const int x0 = (text_column_ - 1) * cell_width;
+  const int y0 = (text_row_ - 1) * cell_height;
+  static constexpr uint8_t blank[16] = {};
+  const uint8_t* rows = text_glyphs_ >= 0
+                            ? &glyphs_[static_cast<std::size_t>(text_glyphs_)].rows[static_cast<std::size_t>(c) *
+                                                                                     static_cast<std::size_t>(cell_height)]
+                            : blank;
+  const bool ninth = cell_width > 8 && repeats_8th_column(c);
+  if (x0 + cell_width > info_->width || cell_width < 8 || cell_height > 16) {
+    for (int r = 0; r < cell_height; ++r) {
+      const uint8_t bits = text_glyphs_ >= 0 ? rows[r] : 0;
+      for (int col = 0; col < cell_width; ++col) {
+        const bool on = col < 8 ? (bits & (0x80u >> col)) != 0 : ninth && (bits & 1);
+        plot(x0 + col, y0 + r, on ? text_colour_ : 0);
+      }
+    }
+    return;
+  }
+  const int visible_rows = std::min(cell_height, info_->height - y0);
+  const auto width = static_cast<std::size_t>(info_->width);
+  uint8_t* line = pixels_.data() + static_cast<std::size_t>(y0) * width + static_cast<std::size_t>(x0);
+  for (int r = 0; r < visible_rows; ++r, line += width) {
+    const uint8_t bits = rows[r];
+    const uint64_t pixels = row_spread[bits] * colour;
+    std::memcpy(line, &pixels, 8);
+    if (cell_width == 9) line[8] = ninth && (bits & 1) ? colour : 0;
   }
 }
 
@@ -385,9 +457,17 @@ std::span<const Rgb> Adapter::palette() const {
   }
 }
 
+void Adapter::publish_plane() const {
+  detail::bound_plane = info_->graphics ? detail::read_plane{pixels_.data(), static_cast<std::size_t>(info_->width),
+                                                             static_cast<std::size_t>(info_->height)}
+                                        : detail::read_plane{nullptr, 0, 0};
+}
+
 Adapter* bind_adapter(Adapter* adapter) {
   Adapter* previous = current_adapter;
   current_adapter = adapter;
+  if (adapter != nullptr) adapter->publish_plane();
+  else detail::bound_plane = {nullptr, 0, 0};
   return previous;
 }
 
