@@ -1,8 +1,8 @@
 // X_REWORD against the rewording as first written (bench/reword_literal.h),
 // both called through the host runtime, on texts of 1 KB, 16 KB and 60 KB.
-// Two kinds of text: a sparse one with a " me " every 64 bytes or so, which
+// Two kinds of text: sentences with a " me " every 80 bytes or so, which
 // keeps the 60 KB text within the host's string limit once reworded, and a
-// dense one with a " me " every 10 bytes (about 1,600 in 16 KB), whose 60 KB
+// dense one with a " me " every 10 bytes (about 1,500 in 16 KB), whose 60 KB
 // text would pass the limit. Before it is timed every text is reworded by
 // both and by the tests' reference, and the three results must agree.
 #include <benchmark/benchmark.h>
@@ -27,7 +27,7 @@ std::string make_text(std::size_t length, bool dense) {
   static constexpr std::array<std::string_view, 6> sparse{{
       "The nurse told me that the ward would be quiet at night. ",
       "Did you get the forms in time for the visit? ",
-      "The doctor saw us within the hour and explained everything. ",
+      "The doctor saw me within the hour and explained everything. ",
       "They asked me about the food, the room and the waiting time. ",
       "If you ask, the staff will help with the forms. ",
       "Nobody gave me a leaflet about the operation beforehand. ",
