@@ -13,6 +13,7 @@
 
 #include "host/routines.h"
 #include "host/runtime.h"
+#include "util/x_screen.h"
 
 namespace {
 
@@ -76,6 +77,42 @@ void x_screen(benchmark::State& state, int rows, bool repeat, int run) {
   state.counters["packed_bytes"] = static_cast<double>(image.packed.size());
 }
 
+// The unpacking alone, into a block that is zeroed for every image as the
+// host's block is: what X_SCREEN costs without the host around it.
+void unpack_only(benchmark::State& state, int rows, bool repeat, int run) {
+  const int columns = 80;
+  const PackedImage image = make_image(rows * columns, repeat, run);
+  std::string out(image.expected.size(), '\0');
+  const auto* packed = reinterpret_cast<const unsigned char*>(image.packed.data());
+  auto* block = reinterpret_cast<unsigned char*>(out.data());
+  const auto length = static_cast<uint16_t>(image.packed.size());
+  const auto cells = static_cast<int16_t>(rows * columns);
+  screen_unpack(packed, length, block, cells);
+  if (out != image.expected) {
+    state.SkipWithError("screen_unpack does not give the image the runs describe");
+    return;
+  }
+  for (auto _ : state) {
+    std::memset(block, 0, out.size());
+    screen_unpack(packed, length, block, cells);
+    benchmark::DoNotOptimize(block);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.expected.size()));
+}
+
+// The host around it: an X_SCREEN call for an image of no cells takes the
+// same four parameters, copies the same packed text in, and hands an empty
+// result back.
+void host_call_only(benchmark::State& state, int rows) {
+  const PackedImage image = make_image(rows * 80, false, 16);
+  host::Runtime host;
+  for (auto _ : state) {
+    auto result = host.call(X_SCREEN, params(0, 80, image.packed));
+    benchmark::DoNotOptimize(result);
+  }
+}
+
 void copy(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));
   std::vector<char> from(size, 'x'), to(size);
@@ -95,9 +132,14 @@ const bool registered = [] {
         const std::string name = "X_SCREEN/80x" + std::to_string(rows) + (repeat ? "/repeat/" : "/literal/") +
                                  std::to_string(run);
         benchmark::RegisterBenchmark(name.c_str(), x_screen, rows, repeat, run);
+        const std::string core = "screen_unpack/80x" + std::to_string(rows) + (repeat ? "/repeat/" : "/literal/") +
+                                 std::to_string(run);
+        benchmark::RegisterBenchmark(core.c_str(), unpack_only, rows, repeat, run);
       }
     }
   }
+  for (const int rows : {25, 50})
+    benchmark::RegisterBenchmark(("X_SCREEN/80x" + std::to_string(rows) + "/host_only").c_str(), host_call_only, rows);
   benchmark::RegisterBenchmark("limit/memcpy", copy)->Arg(4000)->Arg(8000);
   return true;
 }();
