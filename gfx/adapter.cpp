@@ -214,6 +214,7 @@ int16_t Adapter::set_mode(int16_t mode) {
   pick_text_glyphs();
   // The framebuffer may have moved with its new size.
   if (current_adapter == this) publish_plane();
+  if (!info->graphics && text_sink_) text_sink_->clear();
   touch();
   return info->rows;
 }
@@ -249,6 +250,7 @@ void Adapter::clear_screen() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
   std::fill(cells_.begin(), cells_.end(), TextCell{' ', 0x07});
   text_row_ = text_column_ = 1;
+  if (!info_->graphics && text_sink_) text_sink_->clear();
   touch();
 }
 
@@ -332,6 +334,7 @@ void Adapter::scroll_up() {
   const auto cols = static_cast<std::size_t>(info_->columns);
   std::move(cells_.begin() + static_cast<std::ptrdiff_t>(cols), cells_.end(), cells_.begin());
   std::fill(cells_.end() - static_cast<std::ptrdiff_t>(cols), cells_.end(), TextCell{' ', 0x07});
+  if (!info_->graphics && text_sink_) text_sink_->scroll_up(info_->rows, info_->columns);
   if (info_->graphics) {
     const auto w = static_cast<std::size_t>(info_->width);
     const auto band = static_cast<std::size_t>(info_->cell_height) * w;
@@ -356,6 +359,9 @@ void Adapter::put_char(uint8_t c) {
   // background black.
   const auto attribute = static_cast<uint8_t>((text_colour_ & 0x0F) | ((text_colour_ & 0x10) ? 0x80 : 0));
   cells_[index] = TextCell{c, attribute};
+  if (!info_->graphics && text_sink_) {
+    text_sink_->put(static_cast<int16_t>(text_row_ - 1), static_cast<int16_t>(text_column_ - 1), cells_[index]);
+  }
   if (info_->graphics) draw_glyph(c, glyph_marks_[index]);
   if (++text_column_ > info_->columns) {
     text_column_ = 1;

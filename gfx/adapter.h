@@ -70,6 +70,20 @@ struct GlyphTable {
   }
 };
 
+// Receives what a text mode shows as it is written, for a host whose own
+// screen stands for the text screen (the Harbour package mirrors the chart
+// commands' text onto its GT, among the application's own output). Rows and
+// columns are 0-based; graphics modes send nothing.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual void put(int16_t row, int16_t column, TextCell cell) = 0;
+  // The top `rows` x `columns` cells moved up one row; the last row blank.
+  virtual void scroll_up(int16_t rows, int16_t columns) = 0;
+  // A clear or a mode set blanked the screen.
+  virtual void clear() = 0;
+};
+
 class Adapter {
  public:
   // The adapter on that monitor, in `start_mode` (a text mode it offers).
@@ -89,6 +103,8 @@ class Adapter {
   void set_glyphs(const GlyphTable& table);
   // The table of that cell height, or null.
   const GlyphTable* glyphs(int height) const;
+  // Where text-mode output goes besides the cells (nullptr: nowhere).
+  void set_text_sink(TextSink* sink) { text_sink_ = sink; }
 
   // The operations of gfx.h.
   int16_t set_mode(int16_t mode);
@@ -170,6 +186,7 @@ class Adapter {
   int text_glyphs_ = -1;  // index into glyphs_ of the mode's cell height; -1: none
   std::vector<GlyphMark> glyph_marks_;  // one a text cell
   uint64_t drawing_ = 1;  // counts drawing other than text; never 0, which no mark is valid for
+  TextSink* text_sink_ = nullptr;
   uint64_t generation_ = 0;
 };
 

@@ -1,7 +1,7 @@
 // Which printer language a stream is written in.
 #include <optional>
 
-#include "preview/interpret.h"
+#include "preview/reader.h"
 
 namespace preview {
 namespace {
@@ -60,17 +60,29 @@ std::optional<Language> telling_command(std::span<const std::uint8_t> d, std::si
 
 }  // namespace
 
-Language detect_language(std::span<const std::uint8_t> data) {
-  if (data.size() >= 2 && data[0] == esc && data[1] == 'E') return Language::pcl;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (data[i] != esc) continue;
-    if (const auto language = telling_command(data, i)) return *language;
+std::optional<Language> JobLanguage::first_telling(std::size_t from) {
+  // Whether a command is telling depends on its own bytes alone, so the
+  // last scan's answer holds for any start between its start and its find.
+  if (scanned_ && scanned_from_ <= from && from <= told_at_) return told_;
+  scanned_ = true;
+  scanned_from_ = from;
+  told_.reset();
+  for (told_at_ = from; told_at_ < data_.size(); ++told_at_) {
+    if (data_[told_at_] != esc) continue;
+    if ((told_ = telling_command(data_, told_at_))) break;
   }
-  return Language::escp;
+  return told_;
 }
 
-Interpretation interpret(std::span<const std::uint8_t> data, Language language, Paper paper) {
-  return language == Language::pcl ? interpret_pcl(data, paper) : interpret_escp(data, paper);
+std::optional<Language> JobLanguage::at(std::size_t from) {
+  const bool reset = from + 1 < data_.size() && data_[from] == esc && data_[from + 1] == 'E';
+  if (const auto language = first_telling(reset ? from + 2 : from)) return language;
+  if (reset) return Language::pcl;
+  return std::nullopt;
+}
+
+Language detect_language(std::span<const std::uint8_t> data) {
+  return JobLanguage(data).at(0).value_or(Language::escp);
 }
 
 }  // namespace preview

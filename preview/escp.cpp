@@ -10,8 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "preview/feeder.h"
-#include "preview/interpret.h"
+#include "preview/reader.h"
 
 namespace preview {
 namespace {
@@ -67,29 +66,12 @@ std::string command_name(std::uint8_t command) {
   return buf;
 }
 
-class Escp {
+class Escp final : public Reader {
  public:
-  Escp(std::span<const std::uint8_t> data, Paper paper) : data_(data), feeder_(dot_matrix_sheet(paper)) {}
-
-  Interpretation run() {
-    while (pos_ < data_.size() && !error_) step();
-    Interpretation result;
-    result.pages = feeder_.finish();
-    if (!error_ && result.pages.size() > max_pages) {
-      fail(data_.size(), "more than " + std::to_string(max_pages) + " pages");
-    }
-    result.error = std::move(error_);
-    return result;
-  }
+  using Reader::Reader;
 
  private:
-  void fail(std::size_t at, std::string message) {
-    if (!error_) error_ = DataError{at, std::move(message)};
-  }
-
-  std::size_t left() const { return data_.size() - pos_; }
-
-  void step() {
+  void step() override {
     const std::size_t at = pos_;
     const std::uint8_t b = data_[pos_++];
     switch (b) {
@@ -102,6 +84,7 @@ class Escp {
         return;
       case '\f':
         form_feed(at);
+        form_feed_command();
         return;
       case esc:
         command(at);
@@ -115,18 +98,18 @@ class Escp {
     x_ += cell_width;
   }
 
-  void form_feed(std::size_t at) {
-    if (!feeder_.eject()) fail(at, "more than " + std::to_string(max_pages) + " pages");
+  // Top of form on a new sheet, at the left margin.
+  bool form_feed(std::size_t at) {
     x_ = 0;
     y_ = 0;
+    return eject(at);
   }
 
   // Before anything prints at the current line: a line whose bottom pin
   // would fall below the printable area goes to the top of a new sheet.
   bool start_line(std::size_t at) {
     if (y_ + head_height < feeder_.sheet().printable_height) return true;
-    form_feed(at);
-    return !error_;
+    return form_feed(at);
   }
 
   // Takes `count` parameter bytes after the command at `at`, or reports
@@ -277,16 +260,16 @@ class Escp {
     const BitImageDensity density = densities[mode];
     const auto step = static_cast<std::uint16_t>(720 / density.dots_per_inch);
     if (n > 0 && !start_line(at)) return;
-    // Whether each pin fired in the previous column.
-    std::array<bool, 8> fired{};
-    for (std::size_t col = 0; col < n; ++col) {
-      const std::uint8_t bits = data_[pos_ + col];
-      const std::int64_t x = x_ + static_cast<std::int64_t>(col) * step;
-      for (int pin = 0; pin < 8; ++pin) {
-        const bool wanted = (bits & (0x80 >> pin)) != 0;
-        const bool struck = wanted && !(density.high_speed && fired[pin]);
-        fired[pin] = struck;
-        if (wanted) feeder_.put(x, y_ + pin * pin_pitch, step, pin_pitch, struck);
+    // Pin by pin, so that the dots go down in their order on the page.
+    for (int pin = 0; pin < 8; ++pin) {
+      const auto mask = static_cast<std::uint8_t>(0x80 >> pin);
+      bool fired = false;  // in the previous column
+      for (std::size_t col = 0; col < n; ++col) {
+        const bool wanted = (data_[pos_ + col] & mask) != 0;
+        const bool struck = wanted && !(density.high_speed && fired);
+        fired = struck;
+        if (wanted)
+          feeder_.put(x_ + static_cast<std::int64_t>(col) * step, y_ + pin * pin_pitch, step, pin_pitch, struck);
       }
     }
     if (n > 0) feeder_.mark();
@@ -294,10 +277,6 @@ class Escp {
     x_ += static_cast<std::int64_t>(n) * step;
   }
 
-  std::span<const std::uint8_t> data_;
-  std::size_t pos_ = 0;
-  PageFeeder feeder_;
-  std::optional<DataError> error_;
   std::int64_t x_ = 0;
   std::int64_t y_ = 0;
   std::int32_t line_spacing_ = power_on_spacing;
@@ -306,6 +285,8 @@ class Escp {
 
 }  // namespace
 
-Interpretation interpret_escp(std::span<const std::uint8_t> data, Paper paper) { return Escp(data, paper).run(); }
+std::unique_ptr<Reader> escp_reader(std::span<const std::uint8_t> data, std::size_t from, PageFeeder& paper_path) {
+  return std::make_unique<Escp>(data, from, paper_path);
+}
 
 }  // namespace preview

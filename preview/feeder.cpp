@@ -22,9 +22,40 @@ void PageFeeder::put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint1
 }
 
 void PageFeeder::compact() {
-  std::sort(dots_.begin(), dots_.end());
+  // The interpreters put the dots down mostly in order, row after row or
+  // line after line; a pass struck again, or an image set beside another
+  // on the same line, starts a new ascending run. The runs are merged
+  // pairwise, each merge only over the stretch where the two overlap.
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t i = std::max<std::size_t>(compacted_size_, 1); i < dots_.size(); ++i) {
+    if (dots_[i] < dots_[i - 1]) bounds.push_back(i);
+  }
+  bounds.push_back(dots_.size());
+  // Dots in no order to speak of (runs of a few dots each) are sorted
+  // faster than merged.
+  if (bounds.size() > 2 + dots_.size() / 64) {
+    std::sort(dots_.begin(), dots_.end());
+    bounds = {0, dots_.size()};
+  }
+  while (bounds.size() > 2) {
+    std::vector<std::size_t> merged{0};
+    std::size_t k = 0;
+    for (; k + 2 < bounds.size(); k += 2) {
+      merge_runs(bounds[k], bounds[k + 1], bounds[k + 2]);
+      merged.push_back(bounds[k + 2]);
+    }
+    if (k + 1 < bounds.size()) merged.push_back(bounds[k + 1]);  // the odd run out
+    bounds = std::move(merged);
+  }
   dots_.erase(std::unique(dots_.begin(), dots_.end()), dots_.end());
   compacted_size_ = dots_.size();
+}
+
+void PageFeeder::merge_runs(std::size_t from, std::size_t middle, std::size_t to) {
+  const auto mid = dots_.begin() + static_cast<std::ptrdiff_t>(middle);
+  const auto first = std::upper_bound(dots_.begin() + static_cast<std::ptrdiff_t>(from), mid, *mid);
+  const auto last = std::lower_bound(mid, dots_.begin() + static_cast<std::ptrdiff_t>(to), *(mid - 1));
+  std::inplace_merge(first, mid, last);
 }
 
 bool PageFeeder::eject() {

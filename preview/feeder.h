@@ -19,6 +19,9 @@ class PageFeeder {
   explicit PageFeeder(const Sheet& sheet);
 
   const Sheet& sheet() const { return sheet_; }
+  // Sheets of another kind from the open page on, for a job in another
+  // printer language. Only between pages: the open page holds nothing.
+  void load(const Sheet& sheet) { sheet_ = sheet; }
 
   // Puts a dot on the current sheet. A dot outside the printable area is
   // lost, as the printer loses it.
@@ -34,7 +37,10 @@ class PageFeeder {
   std::vector<Page> finish();
 
  private:
+  // Puts the dots in order and folds away those put twice.
   void compact();
+  // Merges the ascending runs [from, middle) and [middle, to) of dots_.
+  void merge_runs(std::size_t from, std::size_t middle, std::size_t to);
 
   Sheet sheet_;
   std::vector<Page> done_;

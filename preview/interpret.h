@@ -37,14 +37,24 @@ struct Interpretation {
 };
 
 // The language the data is written in, judged from its first telling
-// command: ESC E at the start, a PCL parameterised sequence (ESC * r,
-// ESC * b, ESC & l, ...) or a universal exit for PCL; a bit image
-// (ESC K L Y Z *), a line spacing (ESC 3 A) or a reset (ESC @) for ESC/P.
+// command: a PCL parameterised sequence (ESC * r, ESC * b, ESC & l, ...) or
+// a universal exit for PCL; a bit image (ESC K L Y Z *), a line spacing
+// (ESC 3 A) or a reset (ESC @) for ESC/P. ESC E (PCL reset, ESC/P
+// emphasis) at the start says PCL when no other telling command follows.
 // Data without either is taken for ESC/P.
 Language detect_language(std::span<const std::uint8_t> data);
 
+// The data read in one language from start to end.
 Interpretation interpret_escp(std::span<const std::uint8_t> data, Paper paper);
 Interpretation interpret_pcl(std::span<const std::uint8_t> data, Paper paper);
-Interpretation interpret(std::span<const std::uint8_t> data, Language language, Paper paper);
+
+// The data in the language given, or, without one, job by job: a printer
+// file often holds several jobs, for different printers, one after
+// another. The language is judged at the start and again after every form
+// feed that is read as a command (never a 0x0C among parameters or image
+// data) from the first telling command of the rest; when the rest has
+// none, the language goes on. A job in the other language starts on a new
+// sheet of its printer. Offsets of errors are the whole data's.
+Interpretation interpret(std::span<const std::uint8_t> data, std::optional<Language> language, Paper paper);
 
 }  // namespace preview

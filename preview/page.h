@@ -8,6 +8,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace preview {
@@ -36,6 +37,8 @@ struct Sheet {
   // The grid of a page without any dot, for the exact rendering.
   std::int32_t blank_step_x = 1;
   std::int32_t blank_step_y = 1;
+
+  bool operator==(const Sheet&) const = default;
 };
 
 // An 8-pin dot-matrix printer addresses 1/720 inch across (every bit-image
@@ -57,12 +60,19 @@ struct Dot {
   // where it fired.
   bool struck = true;
 
-  auto operator<=>(const Dot&) const = default;
+  // Top to bottom, then left to right: the order in which a page printer
+  // puts its rows down, and a dot-matrix printer its lines, pin by pin.
+  friend auto operator<=>(const Dot& a, const Dot& b) {
+    return std::tie(a.y, a.x, a.w, a.h, a.struck) <=> std::tie(b.y, b.x, b.w, b.h, b.struck);
+  }
+  bool operator==(const Dot&) const = default;
 };
 
 struct Page {
   Sheet sheet;
-  std::vector<Dot> dots;  // sorted, each once
+  std::vector<Dot> dots;  // in their order (above), each once
+
+  bool operator==(const Page&) const = default;
 };
 
 }  // namespace preview

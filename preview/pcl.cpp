@@ -17,8 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "preview/feeder.h"
-#include "preview/interpret.h"
+#include "preview/reader.h"
 
 namespace preview {
 namespace {
@@ -60,29 +59,12 @@ std::string sequence_name(std::uint8_t parameterised, std::uint8_t group, std::u
   return s;
 }
 
-class Pcl {
+class Pcl final : public Reader {
  public:
-  Pcl(std::span<const std::uint8_t> data, Paper paper) : data_(data), feeder_(page_printer_sheet(paper)) {}
-
-  Interpretation run() {
-    while (pos_ < data_.size() && !error_) step();
-    Interpretation result;
-    result.pages = feeder_.finish();
-    if (!error_ && result.pages.size() > max_pages) fail(data_.size(), too_many_pages());
-    result.error = std::move(error_);
-    return result;
-  }
+  using Reader::Reader;
 
  private:
-  static std::string too_many_pages() { return "more than " + std::to_string(max_pages) + " pages"; }
-
-  void fail(std::size_t at, std::string message) {
-    if (!error_) error_ = DataError{at, std::move(message)};
-  }
-
-  std::size_t left() const { return data_.size() - pos_; }
-
-  void step() {
+  void step() override {
     const std::size_t at = pos_;
     const std::uint8_t b = data_[pos_++];
     switch (b) {
@@ -96,7 +78,8 @@ class Pcl {
         y_ = std::min(y_ + line_height, position_limit);
         return;
       case '\f':
-        if (!feeder_.eject()) fail(at, too_many_pages());
+        eject(at);
+        form_feed_command();
         y_ = 0;
         return;
       default:
@@ -222,7 +205,7 @@ class Pcl {
 
   void reset(std::size_t at) {
     // A reset prints a page that holds anything.
-    if (feeder_.marked() && !feeder_.eject()) fail(at, too_many_pages());
+    if (feeder_.marked()) eject(at);
     resolution_ = 75;
     compression_ = 0;
     raster_ = false;
@@ -250,7 +233,7 @@ class Pcl {
     };
     switch (compression_) {
       case 0:
-        for (std::uint8_t b : in) put(b, 1);
+        row_.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(std::min(keep, in.size())));
         return true;
       case 1:  // run-length: a repeat count less one, then the byte; a lone last byte is dropped
         for (std::size_t i = 0; i + 1 < in.size(); i += 2) put(in[i + 1], in[i] + 1u);
@@ -290,13 +273,11 @@ class Pcl {
     pos_ += n;
     // The paper runs out: the row goes to the top of the next sheet.
     if (y_ + dot > feeder_.sheet().printable_height) {
-      if (!feeder_.eject()) {
-        fail(at, too_many_pages());
-        return false;
-      }
+      if (!eject(at)) return false;
       y_ = 0;
     }
     for (std::size_t i = 0; i < row_.size(); ++i) {
+      if (row_[i] == 0) continue;
       for (int bit = 0; bit < 8; ++bit) {
         if ((row_[i] & (0x80 >> bit)) == 0) continue;
         const std::int64_t x = raster_left_ + (static_cast<std::int64_t>(i) * 8 + bit) * dot;
@@ -308,10 +289,6 @@ class Pcl {
     return true;
   }
 
-  std::span<const std::uint8_t> data_;
-  std::size_t pos_ = 0;
-  PageFeeder feeder_;
-  std::optional<DataError> error_;
   std::int64_t x_ = 0;
   std::int64_t y_ = 0;
   int resolution_ = 75;
@@ -324,6 +301,8 @@ class Pcl {
 
 }  // namespace
 
-Interpretation interpret_pcl(std::span<const std::uint8_t> data, Paper paper) { return Pcl(data, paper).run(); }
+std::unique_ptr<Reader> pcl_reader(std::span<const std::uint8_t> data, std::size_t from, PageFeeder& paper_path) {
+  return std::make_unique<Pcl>(data, from, paper_path);
+}
 
 }  // namespace preview

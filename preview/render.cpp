@@ -31,6 +31,19 @@ Image blank_image(const Sheet& sheet, double dpi_x, double dpi_y, int width, int
   return image;
 }
 
+// The size in pixels of a sheet drawn at `dots_per_inch`.
+struct PixelSize {
+  int width;
+  int height;
+};
+PixelSize paper_pixels(const Sheet& sheet, int dots_per_inch) {
+  return {static_cast<int>(std::lround(static_cast<double>(sheet.width) * dots_per_inch / sheet.units_x)),
+          static_cast<int>(std::lround(static_cast<double>(sheet.height) * dots_per_inch / sheet.units_y))};
+}
+
+constexpr std::uint8_t overview_ground_grey = 0xC0;
+constexpr double overview_gap_in = 1.0 / 8;
+
 struct CairoSurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -71,8 +84,8 @@ Image render_paper(const Page& page, int dots_per_inch) {
   const Sheet& sheet = page.sheet;
   const double scale_x = static_cast<double>(dots_per_inch) / sheet.units_x;
   const double scale_y = static_cast<double>(dots_per_inch) / sheet.units_y;
-  Image image = blank_image(sheet, dots_per_inch, dots_per_inch, static_cast<int>(std::lround(sheet.width * scale_x)),
-                            static_cast<int>(std::lround(sheet.height * scale_y)));
+  const PixelSize size = paper_pixels(sheet, dots_per_inch);
+  Image image = blank_image(sheet, dots_per_inch, dots_per_inch, size.width, size.height);
   image.origin_x = static_cast<int>(std::lround(sheet.origin_x * scale_x));
   image.origin_y = static_cast<int>(std::lround(sheet.origin_y * scale_y));
   if (image.width <= 0 || image.height <= 0) return image;
@@ -112,6 +125,46 @@ Image render_paper(const Page& page, int dots_per_inch) {
                 image.ink.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
   }
   return image;
+}
+
+std::optional<Image> render_overview(std::span<const Page> pages, int dots_per_inch) {
+  if (pages.empty() || dots_per_inch <= 0) return std::nullopt;
+  const std::int64_t gap = std::max<std::int64_t>(2, std::lround(overview_gap_in * dots_per_inch));
+  std::int64_t width = gap;
+  std::int64_t height = 0;
+  for (const Page& page : pages) {
+    const PixelSize size = paper_pixels(page.sheet, dots_per_inch);
+    if (size.width <= 0 || size.height <= 0) return std::nullopt;
+    width += size.width + gap;
+    height = std::max<std::int64_t>(height, size.height);
+    if (width > max_overview_pixels) return std::nullopt;
+  }
+  height += 2 * gap;
+  if (width * height > max_overview_pixels) return std::nullopt;
+
+  Image overview;
+  overview.width = static_cast<int>(width);
+  overview.height = static_cast<int>(height);
+  overview.dots_per_inch_x = dots_per_inch;
+  overview.dots_per_inch_y = dots_per_inch;
+  overview.sheet_width_in = static_cast<double>(width) / dots_per_inch;
+  overview.sheet_height_in = static_cast<double>(height) / dots_per_inch;
+  overview.ink_grey = 0;
+  overview.ink.assign(static_cast<std::size_t>(width * height), static_cast<std::uint8_t>(255 - overview_ground_grey));
+  std::int64_t left = gap;
+  for (const Page& page : pages) {
+    const Image sheet = render_paper(page, dots_per_inch);
+    // The sheet's ink, in its own ink's grey, as coverage of black ink.
+    const int ink_scale = 255 - sheet.ink_grey;
+    for (int y = 0; y < sheet.height; ++y) {
+      std::uint8_t* row = overview.ink.data() + static_cast<std::size_t>((gap + y) * width + left);
+      for (int x = 0; x < sheet.width; ++x) {
+        row[x] = static_cast<std::uint8_t>((sheet.at(x, y) * ink_scale + 127) / 255);
+      }
+    }
+    left += sheet.width + gap;
+  }
+  return overview;
 }
 
 }  // namespace preview

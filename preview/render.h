@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "preview/page.h"
@@ -46,5 +48,19 @@ Image render_dots(const Page& page);
 // pins 1/72 inch apart overlap a little), leaving out the dots a
 // high-speed pin could not strike; a raster cell as a black square.
 Image render_paper(const Page& page, int dots_per_inch = 200);
+
+// A picture of a whole print at `dots_per_inch`: the sheets side by side,
+// left to right in the order printed, top edges in line, each as
+// render_paper draws it, on a light grey ground (grey 0xC0) that shows
+// in a gap of 1/8 inch (2 pixels at least) between the sheets and round
+// them, so that every sheet's edge is seen. Sheets of both printers may be
+// mixed: the picture's full ink is black (ink_grey 0) and each sheet's ink
+// keeps the grey it prints in. The sheet fields describe the whole picture
+// and its origin is its top left corner. Nothing when there is no page,
+// `dots_per_inch` is not positive, or the picture would have more than
+// max_overview_pixels pixels (it is held whole in memory; the sheets are
+// drawn one at a time).
+inline constexpr std::int64_t max_overview_pixels = std::int64_t{1} << 27;
+std::optional<Image> render_overview(std::span<const Page> pages, int dots_per_inch = 50);
 
 }  // namespace preview

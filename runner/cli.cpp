@@ -8,6 +8,7 @@
 
 #include "gfx/font.h"
 #include "gfx/snapshot.h"
+#include "runner/demo_command.h"
 #include "runner/interpreter.h"
 #include "runner/options.h"
 #include "runner/preview_command.h"
@@ -16,12 +17,16 @@ namespace runner {
 namespace {
 
 constexpr const char* usage_text =
-    "Usage: surveyx run SCRIPT [options]\n"
+    "Usage: surveyx demo [--adapter NAME] [--monitor NAME] [-o DIR] [--window]\n"
+    "       surveyx run SCRIPT [options]\n"
     "       surveyx preview FILE [-o OUT.png|OUT.pdf] [--format escp|pcl] [--paper a4|letter] [--dots]\n"
     "       surveyx --help | --version\n"
     "\n"
-    "Runs SCRIPT, a script of host calls, on an emulated DOS machine with the\n"
-    "survey chart module: CFUNCZ, X_SCREEN and X_REWORD are called as the\n"
+    "demo draws a survey result chart, prints it and shows a text screen,\n"
+    "writing chart.png, screen.png, printer.prn and print-preview.png into DIR\n"
+    "(default surveyx-demo).\n"
+    "run runs SCRIPT, a script of host calls, on an emulated DOS machine with\n"
+    "the survey chart module: CFUNCZ, X_SCREEN and X_REWORD are called as the\n"
     "survey application calls them.\n"
     "\n"
     "Options of run:\n"
@@ -79,6 +84,12 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "surveyx run: " << error << '\n';
     return exit_usage;
   }
+  return run_source(options, source, out, err);
+}
+
+}  // namespace
+
+int run_source(const RunOptions& options, std::string_view source, std::ostream& out, std::ostream& err) {
   ParseResult parsed = parse_script(source, options.script);
   if (parsed.error) {
     err << options.script << ':' << parsed.error->pos.line << ':' << parsed.error->pos.column << ": "
@@ -132,7 +143,6 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   return exit_ok;
 }
 
-}  // namespace
 
 int surveyx_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
@@ -157,6 +167,7 @@ int surveyx_main(const std::vector<std::string>& args, std::ostream& out, std::o
   }
   if (command == "run") return run_command(rest, out, err);
   if (command == "preview") return preview_command(rest, out, err);
+  if (command == "demo") return demo_command(rest, out, err);
   err << "surveyx: unknown command '" << command << "'\nTry 'surveyx --help'.\n";
   return exit_usage;
 }

@@ -3,12 +3,20 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "runner/options.h"
 
 namespace runner {
 
 // Runs the command with `args` (without the program name), writing to the
 // given streams; gives the exit status.
+// Runs a script's source as `surveyx run` does with `options` (the script
+// name is used for messages): parses it whole, runs it on a new machine,
+// reports the printer and writes the --png snapshot. Gives the exit status.
+int run_source(const RunOptions& options, std::string_view source, std::ostream& out, std::ostream& err);
+
 int surveyx_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace runner

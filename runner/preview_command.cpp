@@ -193,8 +193,7 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
     err << "surveyx preview: " << options.input << ": " << error << '\n';
     return exit_run_error;
   }
-  const preview::Language language = options.language.value_or(preview::detect_language(data));
-  const preview::Interpretation result = preview::interpret(data, language, options.paper);
+  const preview::Interpretation result = preview::interpret(data, options.language, options.paper);
   if (result.error) {
     err << "surveyx preview: " << options.input << ": byte " << result.error->offset << ": " << result.error->message
         << '\n';

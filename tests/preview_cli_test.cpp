@@ -119,6 +119,30 @@ TEST(PreviewCli, SeveralPagesGiveNumberedPngsOrOnePdf) {
   EXPECT_EQ(files_in(dir), (std::set<std::string>{"two.prn", "out-1.png", "out-2.png", "out.pdf"}));
 }
 
+TEST(PreviewCli, ThePrintExamplesPrinterFileGivesAPageForEachOfItsJobs) {
+  ScratchDir dir;
+  CliResult r = run_surveyx(dir, "run " + shell_quote(std::string(SURVEYX_SOURCE_DIR) + "/examples/print.prg"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run_surveyx(dir, "preview printer.prn -o print.pdf");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "print.pdf\n");
+  const std::string pdf = slurp(dir / "print.pdf");
+  std::size_t pages = 0;
+  for (auto at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1)) {
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  }
+  EXPECT_EQ(pages, 3u) << "ESC/P at 120 and at 240 per inch, then PCL";
+
+  // Each job on its own printer's grid: 120 x 72, 240 x 72 and 75 x 75
+  // dots per inch, in pixels per metre.
+  r = run_surveyx(dir, "preview printer.prn -o dots.png --dots");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "dots-1.png\ndots-2.png\ndots-3.png\n");
+  EXPECT_EQ(png_resolution(slurp(dir / "dots-1.png")), (std::pair<unsigned, unsigned>{4724, 2835}));
+  EXPECT_EQ(png_resolution(slurp(dir / "dots-2.png")), (std::pair<unsigned, unsigned>{9449, 2835}));
+  EXPECT_EQ(png_resolution(slurp(dir / "dots-3.png")), (std::pair<unsigned, unsigned>{2953, 2953}));
+}
+
 TEST(PreviewCli, ReadsStandardInput) {
   ScratchDir dir;
   write_file(dir / "in.prn", one_page);

@@ -291,6 +291,8 @@ TEST(PrinterLanguage, IsJudgedFromTheFirstTellingCommand) {
       {"font selection", esc + "(s3B", Language::pcl},
       {"page setup", esc + "&l1O", Language::pcl},
       {"ESC/P reset then emphasis", esc + "@" + esc + "E" + "Bold", Language::escp},
+      {"ESC/P emphasis then a bit image", esc + "E" + "Bold" + esc + "K" + count16(0), Language::escp},
+      {"reset and text", esc + "E" + "Text\f", Language::pcl},
       {"ESC * with a density", esc + "*" + bytes({3}) + count16(1) + bytes({0x80}), Language::escp},
       {"ESC/P 2 extended command", esc + "(c" + count16(4) + bytes({1, 2, 3, 4}) + esc + "L" + count16(0),
        Language::escp},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -87,3 +88,13 @@ inline std::vector<std::string> stacked(std::vector<std::string> top, const std:
 }
 
 }  // namespace testing_support
+
+namespace preview {
+
+// Sheets in test failures by their kind and size rather than their bytes.
+inline void PrintTo(const Sheet& s, std::ostream* os) {
+  *os << (s.shape == DotShape::round_pin ? "dot-matrix" : "page-printer") << " sheet " << s.width << " x " << s.height
+      << " in 1/" << s.units_x << " x 1/" << s.units_y << " inch";
+}
+
+}  // namespace preview

@@ -1,0 +1,55 @@
+#include "harbour/gt_screen.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "hbapi.h"
+#include "hbapigt.h"
+
+namespace harbour {
+namespace {
+constexpr int blank_attribute = 0x07;
+}
+
+void GtScreen::put(int16_t row, int16_t column, gfx::TextCell cell) {
+  if (row > hb_gtMaxRow() || column > hb_gtMaxCol()) return;
+  const char character = static_cast<char>(cell.character);
+  hb_gtPutText(row, column, &character, 1, cell.attribute);
+}
+
+void GtScreen::scroll_up(int16_t rows, int16_t columns) {
+  const int bottom = std::min<int>(rows - 1, hb_gtMaxRow());
+  const int right = std::min<int>(columns - 1, hb_gtMaxCol());
+  if (bottom < 0 || right < 0) return;
+  hb_gtScrollEx(0, 0, bottom, right, blank_attribute, ' ', 1, 0);
+}
+
+void GtScreen::clear() {
+  // A scroll by 0 rows and 0 columns blanks the whole area.
+  hb_gtScrollEx(0, 0, hb_gtMaxRow(), hb_gtMaxCol(), blank_attribute, ' ', 0, 0);
+}
+
+void GtScreen::copy_into(gfx::Adapter& adapter) {
+  const int rows = std::min<int>(adapter.info().rows, hb_gtMaxRow() + 1);
+  const int columns = std::min<int>(adapter.info().columns, hb_gtMaxCol() + 1);
+  if (rows <= 0 || columns <= 0) return;
+  HB_SIZE size = 0;
+  hb_gtRectSize(0, 0, rows - 1, columns - 1, &size);
+  // Two bytes a cell, character and attribute, unless the application
+  // switched the GT to its extended buffer; the cells then stay as drawn.
+  const auto cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+  if (size != 2 * cells) return;
+  std::vector<uint8_t> saved(size);
+  hb_gtSave(0, 0, rows - 1, columns - 1, saved.data());
+  const auto target = adapter.text_cells();
+  const auto pitch = static_cast<std::size_t>(adapter.info().columns);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const std::size_t at = 2 * (static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + c);
+      target[static_cast<std::size_t>(r) * pitch + static_cast<std::size_t>(c)] = gfx::TextCell{saved[at], saved[at + 1]};
+    }
+  }
+  adapter.touch();
+}
+
+}  // namespace harbour

@@ -1,0 +1,26 @@
+// Harbour's screen (its GT) as the text screen of the emulated adapter: text
+// the chart commands write in a text mode lands among the application's own
+// output, where SAVESCREEN() sees it.
+#pragma once
+
+#include "gfx/adapter.h"
+
+namespace harbour {
+
+class GtScreen final : public gfx::TextSink {
+ public:
+  // Cells beyond Harbour's MaxRow()/MaxCol() are not shown. Harbour's
+  // cursor stays where the application left it.
+  void put(int16_t row, int16_t column, gfx::TextCell cell) override;
+  void scroll_up(int16_t rows, int16_t columns) override;
+  // The whole of Harbour's screen, blank in attribute 07 as after a video
+  // mode set.
+  void clear() override;
+
+  // Puts Harbour's screen, as SAVESCREEN() gives it, into the text cells of
+  // `adapter` (as far as both reach), so that a snapshot of a text mode
+  // shows the application's output with the chart commands' text.
+  static void copy_into(gfx::Adapter& adapter);
+};
+
+}  // namespace harbour

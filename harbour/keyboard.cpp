@@ -1,0 +1,28 @@
+#include "harbour/keyboard.h"
+
+#include <chrono>
+#include <thread>
+
+#include "hbapi.h"
+#include "hbapigt.h"
+#include "hbset.h"
+#include "hbvm.h"
+
+namespace harbour {
+
+bool HarbourKeyboard::key_waiting() {
+  // The event mask of SET EVENTMASK is what a plain INKEY() answers to.
+  if (hb_inkeyNext(hb_setGetEventMask()) != 0) return true;
+  if (hb_vmRequestQuery() != 0) throw WaitAbandoned{};
+  const auto start = std::chrono::steady_clock::now();
+  hb_idleState();
+  // Inside an idle task Harbour's idle state does nothing and returns at
+  // once; a short sleep then keeps the poll from spinning the processor.
+  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (hb_vmRequestQuery() != 0) throw WaitAbandoned{};
+  return hb_inkeyNext(hb_setGetEventMask()) != 0;
+}
+
+}  // namespace harbour

@@ -1,0 +1,124 @@
+#include "harbour/package.h"
+
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "dos/keyboard.h"
+#include "gfx/font.h"
+#include "hbapi.h"
+#include "hbapierr.h"
+#include "hbapiitm.h"
+#include "hbvm.h"
+#include "host/binding.h"
+#include "host/registry.h"
+
+namespace harbour {
+
+Package::Package() { set_machine(gfx::AdapterKind::vga, gfx::Monitor::analog, 3); }
+
+void Package::set_machine(gfx::AdapterKind kind, gfx::Monitor monitor, int16_t start_mode) {
+  auto next = std::make_unique<gfx::Adapter>(kind, monitor, start_mode);
+  try {
+    for (const gfx::GlyphTable& table : gfx::standard_glyphs()) next->set_glyphs(table);
+  } catch (const gfx::FontError& e) {
+    glyph_error_ = e.what();
+  }
+  next->set_text_sink(&screen_);
+  adapter_ = std::move(next);
+}
+
+std::string Package::take_glyph_error() {
+  if (glyph_error_reported_ || glyph_error_.empty()) return {};
+  glyph_error_reported_ = true;
+  return glyph_error_;
+}
+
+Package& package() {
+  static Package instance;
+  const std::string glyph_error = instance.take_glyph_error();
+  if (!glyph_error.empty()) {
+    raise_error(EG_OPEN, 4, (glyph_error + "; text on the chart screen is left blank").c_str());
+  }
+  return instance;
+}
+
+// Binds the package's parts as the ones the module's plain functions reach,
+// for one routine call, and puts back what was bound before (an idle task
+// may call a routine while another waits for a key).
+class RoutineScope {
+ public:
+  explicit RoutineScope(Package& p)
+      : package_(p),
+        host_(p.binding_),
+        previous_adapter_(gfx::bind_adapter(p.adapter_.get())),
+        previous_keyboard_(dos::bind_keyboard(&p.keyboard_)),
+        previous_files_(dos::bind_files(&p.files_)) {
+    ++package_.depth_;
+  }
+  ~RoutineScope() {
+    --package_.depth_;
+    dos::bind_files(previous_files_);
+    dos::bind_keyboard(previous_keyboard_);
+    gfx::bind_adapter(previous_adapter_);
+  }
+  RoutineScope(const RoutineScope&) = delete;
+  RoutineScope& operator=(const RoutineScope&) = delete;
+
+ private:
+  Package& package_;
+  host::ScopedBinding host_;
+  gfx::Adapter* previous_adapter_;
+  dos::KeyboardDevice* previous_keyboard_;
+  dos::FileTable* previous_files_;
+};
+
+void call_routine(std::string_view name) {
+  const host::Routine* routine = host::find_routine(name);
+  if (routine == nullptr) {
+    const std::string message = "this build of the module has no routine " + std::string(name);
+    raise_error(EG_NOFUNC, 1, message.c_str());
+    return;
+  }
+  Package& p = package();
+  // An error handler that quit or broke out of the font error: the routine
+  // does not run.
+  if (hb_vmRequestQuery() != 0) return;
+  try {
+    RoutineScope scope(p);
+    routine->fn();
+  } catch (const WaitAbandoned&) {
+    // The application is ending or breaking out; Harbour does so as soon
+    // as the routine has returned.
+  } catch (const std::exception& e) {
+    end_program(e.what());
+  }
+}
+
+void end_program(const char* message) {
+  // The message goes in as a parameter of the format, never as the format.
+  hb_errInternal(9000, "surveyx: %s", message != nullptr ? message : "unrecoverable error", nullptr);
+  std::abort();  // hb_errInternal ends the program; its header does not say so to C++
+}
+
+void run_guarded(void (*fn)()) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    end_program(e.what());
+  }
+}
+
+void raise_error(int gen_code, int sub_code, const char* description) {
+  // The operation is the name of the Harbour function called, its
+  // arguments those it was called with.
+  PHB_ITEM error = hb_errRT_New(ES_ERROR, "SURVEYX", static_cast<HB_ERRCODE>(gen_code),
+                                static_cast<HB_ERRCODE>(sub_code), description, HB_ERR_FUNCNAME, 0, EF_CANDEFAULT);
+  PHB_ITEM args = hb_arrayBaseParams();
+  hb_errPutArgsArray(error, args);
+  hb_itemRelease(args);
+  hb_errLaunch(error);
+  hb_errRelease(error);
+}
+
+}  // namespace harbour

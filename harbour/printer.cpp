@@ -1,0 +1,36 @@
+#include "harbour/printer.h"
+
+#include <cerrno>
+#include <string_view>
+
+#include "hbapi.h"
+#include "hbapifs.h"
+#include "hbset.h"
+
+namespace harbour {
+namespace {
+
+// The value Harbour gives the print file setting at start and after a
+// plain SET PRINTER TO.
+bool is_harbour_default(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return true;
+  return std::string_view(setting) == "|lpr" || hb_stricmp(setting, "PRN") == 0 || hb_stricmp(setting, "LPT1") == 0;
+}
+
+}  // namespace
+
+dos::WriteResult HarbourPrinter::write(std::span<const uint8_t> bytes) {
+  if (is_harbour_default(hb_setGetCPtr(HB_SET_PRINTFILE))) return default_port_.write(bytes);
+  // Where SET PRINTER TO left no handle open, Harbour opens the print file
+  // here, as its own printing would.
+  PHB_FILE file = hb_setGetPrinterHandle(HB_SET_PRN_ANY);
+  if (file == nullptr) return {0, EBADF};
+  const HB_SIZE written = hb_fileWrite(file, bytes.data(), bytes.size(), -1);
+  if (written == 0 || written == static_cast<HB_SIZE>(-1)) {
+    const int error = static_cast<int>(hb_fsOsError());
+    return {0, error != 0 ? error : EIO};
+  }
+  return {static_cast<std::size_t>(written), 0};
+}
+
+}  // namespace harbour

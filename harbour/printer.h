@@ -1,0 +1,26 @@
+// Handle 4 on Harbour: the application's own printer stream. A chart print
+// to the printer lands where the application's SET PRINTER TO points, after
+// whatever the application itself printed there.
+#pragma once
+
+#include <span>
+
+#include "dos/printer.h"
+
+namespace harbour {
+
+class HarbourPrinter final : public dos::PrinterDevice {
+ public:
+  // While the print file setting is still Harbour's default (a pipe to lpr
+  // on Unix, PRN or LPT1 elsewhere: no printer the application chose), the
+  // bytes go to printer.prn in the current directory, created at the first
+  // write and appended to. Otherwise they go through Harbour's printer
+  // handle, the one SET PRINTER TO opened (truncated, or appended to with
+  // ADDITIVE).
+  dos::WriteResult write(std::span<const uint8_t> bytes) override;
+
+ private:
+  dos::PrinterPort default_port_{"printer.prn"};
+};
+
+}  // namespace harbour

@@ -1,0 +1,142 @@
+#include "runner/demo_command.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <system_error>
+#include <vector>
+
+#include "preview/encode.h"
+#include "preview/interpret.h"
+#include "preview/render.h"
+
+#include "runner/cli.h"
+#include "runner/demo_script.h"
+#include "runner/options.h"
+
+namespace runner {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The options of `surveyx run` the demo passes through; everything else
+// about the run (script, printer, keys, output directory) is the demo's.
+bool passed_through(const std::string& arg) {
+  for (const char* name : {"--adapter", "--monitor", "--window", "--no-wait"}) {
+    const std::string n = name;
+    if (arg == n || arg.rfind(n + "=", 0) == 0) return true;
+  }
+  return false;
+}
+
+bool takes_value(const std::string& arg) { return arg == "--adapter" || arg == "--monitor"; }
+
+// The pages of the printer data side by side, as they come out of the
+// printers, written under a temporary name and renamed into place. Gives
+// what went wrong, or an empty string.
+std::string write_print_preview(const fs::path& printer, const fs::path& picture) {
+  std::ifstream in(printer, std::ios::binary);
+  if (!in) return "cannot read '" + printer.string() + "'";
+  const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const preview::Interpretation read = preview::interpret(data, std::nullopt, preview::Paper::a4);
+  if (read.error) return printer.string() + ": byte " + std::to_string(read.error->offset) + ": " + read.error->message;
+  const auto image = preview::render_overview(read.pages, 60);
+  if (!image) return "nothing printed to preview";
+  const auto png = preview::encode_png(*image);
+  if (!png) return "cannot encode the print preview";
+  fs::path staged = picture;
+  staged += ".tmp";
+  {
+    std::ofstream out(staged, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    if (!out) {
+      std::error_code ec;
+      fs::remove(staged, ec);
+      return "cannot write '" + picture.string() + "'";
+    }
+  }
+  std::error_code ec;
+  fs::rename(staged, picture, ec);
+  if (ec) {
+    fs::remove(staged, ec);
+    return "cannot write '" + picture.string() + "': " + ec.message();
+  }
+  return "";
+}
+
+}  // namespace
+
+int demo_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  fs::path dir = "surveyx-demo";
+  bool window = false;
+  std::vector<std::string> run_args;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-o" || a.rfind("-o=", 0) == 0) {
+      std::string v;
+      if (a == "-o") {
+        if (i + 1 >= args.size()) {
+          err << "surveyx demo: option '-o' needs a directory\nTry 'surveyx --help'.\n";
+          return exit_usage;
+        }
+        v = args[++i];
+      } else {
+        v = a.substr(3);
+      }
+      if (v.empty()) {
+        err << "surveyx demo: option '-o' needs a directory\nTry 'surveyx --help'.\n";
+        return exit_usage;
+      }
+      dir = v;
+      continue;
+    }
+    if (!passed_through(a)) {
+      err << "surveyx demo: unknown option '" << a << "'\nTry 'surveyx --help'.\n";
+      return exit_usage;
+    }
+    if (a == "--window" || a.rfind("--window=", 0) == 0) window = true;
+    run_args.push_back(a);
+    if (takes_value(a) && i + 1 < args.size()) run_args.push_back(args[++i]);
+  }
+
+  const fs::path printer = dir / "printer.prn";
+  run_args.insert(run_args.end(), {"demo.prg", "-o", dir.string(), "--printer", printer.string()});
+  // The chart waits for a key before it is printed. In a window a person
+  // presses it; otherwise it is typed ahead, as there is nobody to look.
+  if (!window) run_args.insert(run_args.end(), {"--keys", " "});
+
+  RunOptions options;
+  try {
+    options = parse_run_options(run_args);
+  } catch (const UsageError& e) {
+    err << "surveyx demo: " << e.message << "\nTry 'surveyx --help'.\n";
+    return exit_usage;
+  }
+
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) {
+    err << "surveyx demo: cannot create the directory '" << dir.string() << "': " << ec.message() << '\n';
+    return exit_run_error;
+  }
+  // The printer appends like a capture of the paper; the demo's own
+  // capture starts afresh on every run, so that it holds this run's prints.
+  fs::remove(printer, ec);
+
+  const int status = run_source(options, demo_script, out, err);
+  if (status != exit_ok) return status;
+
+  if (const std::string problem = write_print_preview(printer, dir / "print-preview.png"); !problem.empty()) {
+    err << "surveyx demo: print preview: " << problem << '\n';
+    return exit_run_error;
+  }
+
+  out << "surveyx demo: wrote\n";
+  for (const char* name : {"chart.png", "screen.png", "printer.prn", "print-preview.png"}) {
+    if (fs::exists(dir / name)) out << "  " << (dir / name).string() << '\n';
+  }
+  return exit_ok;
+}
+
+}  // namespace runner
