@@ -30,20 +30,15 @@ const std::filesystem::path& snapshot_dir() {
   return dir.path;
 }
 
-const runner::Script& chart() {
-  static const runner::Script script = bench::load_script(bench::demo_chart_script());
-  return script;
-}
-
 void draw(benchmark::State& state) {
   bench::BenchMachine m(gfx::AdapterKind::vga);
-  for (auto _ : state) m.run(chart());
+  for (auto _ : state) m.run(bench::demo_chart());
   if (!m.display().graphics()) state.SkipWithError("the chart left a text mode on the screen");
 }
 
 void png(benchmark::State& state) {
   bench::BenchMachine m(gfx::AdapterKind::vga);
-  m.run(chart());
+  m.run(bench::demo_chart());
   const std::filesystem::path path = snapshot_dir() / "chart.png";
   for (auto _ : state) {
     if (auto error = gfx::write_snapshot(m.display(), path)) {
@@ -59,7 +54,7 @@ void draw_and_png(benchmark::State& state) {
   bench::BenchMachine m(gfx::AdapterKind::vga);
   const std::filesystem::path path = snapshot_dir() / "chart.png";
   for (auto _ : state) {
-    m.run(chart());
+    m.run(bench::demo_chart());
     if (auto error = gfx::write_snapshot(m.display(), path)) {
       state.SkipWithError(error->c_str());
       break;

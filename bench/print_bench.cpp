@@ -48,8 +48,7 @@ constexpr std::array<Job, 3> jobs{{
 // up (an empty chart screen).
 void prepare(bench::BenchMachine& m, bool with_chart) {
   if (with_chart) {
-    static const runner::Script chart = bench::load_script(bench::demo_chart_script());
-    m.run(chart);
+    m.run(bench::demo_chart());
   } else {
     m.host().call(CFUNCZ, {Value{double{CHART_OPEN}}});
   }

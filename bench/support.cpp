@@ -24,22 +24,43 @@ runner::MachineOptions options_for(gfx::AdapterKind adapter) {
   return o;
 }
 
-}  // namespace
-
-std::filesystem::path demo_chart_script() { return std::filesystem::path(SURVEYX_SOURCE_DIR) / "examples/chart.prg"; }
-
-runner::Script load_script(const std::filesystem::path& path) {
+std::string read_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) die(path.string() + ": cannot read the script");
   std::ostringstream text;
   text << in.rdbuf();
-  runner::ParseResult parsed = runner::parse_script(text.str(), path.string());
+  return text.str();
+}
+
+runner::Script parse(const std::string& source, const std::string& name) {
+  runner::ParseResult parsed = runner::parse_script(source, name);
   if (parsed.error) {
-    die(path.string() + ":" + std::to_string(parsed.error->pos.line) + ":" + std::to_string(parsed.error->pos.column) +
-        ": " + parsed.error->message);
+    die(name + ":" + std::to_string(parsed.error->pos.line) + ":" + std::to_string(parsed.error->pos.column) + ": " +
+        parsed.error->message);
   }
   return std::move(*parsed.script);
 }
+
+}  // namespace
+
+std::string demo_chart_source() {
+  const std::filesystem::path path = std::filesystem::path(SURVEYX_SOURCE_DIR) / "examples/demo.prg";
+  const std::string demo = read_text(path);
+  for (std::size_t at = 0; at < demo.size();) {
+    if (demo.compare(at, 12, "SX_SNAPSHOT(") == 0) return demo.substr(0, at);
+    at = demo.find('\n', at);
+    if (at == std::string::npos) break;
+    ++at;
+  }
+  die(path.string() + ": no SX_SNAPSHOT line ends the chart");
+}
+
+const runner::Script& demo_chart() {
+  static const runner::Script script = parse(demo_chart_source(), "examples/demo.prg");
+  return script;
+}
+
+runner::Script load_script(const std::filesystem::path& path) { return parse(read_text(path), path.string()); }
 
 // Without its console fonts the machine cannot draw text; the benchmarks
 // would measure a chart without its labels.

@@ -15,9 +15,13 @@
 
 namespace bench {
 
-// The chart the benchmarks draw and print: the full result chart of the
-// examples.
-std::filesystem::path demo_chart_script();
+// The chart the benchmarks draw and print: the demo's result chart, the
+// lines of examples/demo.prg before its first SX_SNAPSHOT (what follows
+// waits for a key, prints and leaves the chart). Exits with a message when
+// the demo cannot be read or has no SX_SNAPSHOT line.
+const runner::Script& demo_chart();
+// Its source text, for tools that run it as a script of their own.
+std::string demo_chart_source();
 
 // A parsed script. Exits with `file:line:column: message` when it cannot be
 // read or parsed: a benchmark without its chart measures nothing.
