@@ -362,7 +362,10 @@ void Adapter::put_char(uint8_t c) {
   if (!info_->graphics && text_sink_) {
     text_sink_->put(static_cast<int16_t>(text_row_ - 1), static_cast<int16_t>(text_column_ - 1), cells_[index]);
   }
-  if (info_->graphics) draw_glyph(c, glyph_marks_[index]);
+  if (info_->graphics) {
+    GlyphMark& mark = glyph_marks_[index];
+    if (!mark.shows(drawing_, c, static_cast<uint8_t>(text_colour_))) draw_glyph(c, mark);
+  }
   if (++text_column_ > info_->columns) {
     text_column_ = 1;
     ++text_row_;
@@ -399,10 +402,9 @@ bool repeats_8th_column(uint8_t c) { return c >= 0xC0 && c <= 0xDF; }
 // 348) is cut, pixel by pixel. A cell that shows this glyph in this colour
 // already, with nothing but text drawn since, keeps its pixels: a chart
 // print rewrites its progress line for every raster row, 640 times, and
-// only its digits change.
+// only its digits change: the callers ask the cell's mark first.
 void Adapter::draw_glyph(uint8_t c, GlyphMark& mark) {
   const auto colour = static_cast<uint8_t>(text_colour_);
-  if (mark.drawing == drawing_ && mark.character == c && mark.colour == colour) return;
   mark = GlyphMark{drawing_, c, colour};
   const int cell_width = info_->cell_width, cell_height = info_->cell_height;
   const int x0 = (text_column_ - 1) * cell_width;
@@ -434,19 +436,50 @@ void Adapter::draw_glyph(uint8_t c, GlyphMark& mark) {
   }
 }
 
-void Adapter::out_text(std::string_view text) {
+// Characters in a graphics mode that all fit on the current row, which
+// must be on the screen: as put_char does them one by one, with the cell
+// and its attribute worked out once.
+void Adapter::put_row(std::string_view text) {
+  const auto attribute = static_cast<uint8_t>((text_colour_ & 0x0F) | ((text_colour_ & 0x10) ? 0x80 : 0));
+  const auto colour = static_cast<uint8_t>(text_colour_);
+  auto index = static_cast<std::size_t>(text_row_ - 1) * static_cast<std::size_t>(info_->columns) +
+               static_cast<std::size_t>(text_column_ - 1);
   for (char ch : text) {
     const auto c = static_cast<uint8_t>(ch);
+    cells_[index] = TextCell{c, attribute};
+    GlyphMark& mark = glyph_marks_[index];
+    if (!mark.shows(drawing_, c, colour)) draw_glyph(c, mark);
+    ++index;
+    ++text_column_;
+  }
+  if (text_column_ > info_->columns) {
+    text_column_ = 1;
+    ++text_row_;
+  }
+}
+
+void Adapter::out_text(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<uint8_t>(text[i]);
     if (c == '\n') {
       text_column_ = 1;
       // A line feed below the last row scrolls the one still pending, so
       // every line feed moves the text one row.
       if (text_row_ > info_->rows) scroll_up();
       else ++text_row_;
+      ++i;
     } else if (c == '\r') {
       text_column_ = 1;
+      ++i;
+    } else if (info_->graphics && text_row_ <= info_->rows) {
+      const auto room = static_cast<std::size_t>(info_->columns - text_column_ + 1);
+      std::size_t n = 0;
+      while (n < room && i + n < text.size() && text[i + n] != '\n' && text[i + n] != '\r') ++n;
+      put_row(text.substr(i, n));
+      i += n;
     } else {
       put_char(c);
+      ++i;
     }
   }
   touch();

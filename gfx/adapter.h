@@ -161,9 +161,13 @@ class Adapter {
     uint64_t drawing = 0;
     uint8_t character = 0;
     uint8_t colour = 0;
+    bool shows(uint64_t now, uint8_t c, uint8_t in_colour) const {
+      return drawing == now && character == c && colour == in_colour;
+    }
   };
 
   void put_char(uint8_t c);
+  void put_row(std::string_view text);
   void draw_glyph(uint8_t c, GlyphMark& mark);
   // Looks up the glyph table of the mode's cell height once, not for
   // every character.

@@ -224,9 +224,15 @@ void page_printer_dump(int16_t handle, const print_area& area, line_buffer& line
     // 4 when each pixel gives two dots.
     const int16_t per_byte = doubled ? 4 : 8;
     const auto whole = static_cast<int16_t>(area.printed / per_byte);
-    for (int16_t b = 0; b < whole; ++b) {
-      const auto y = static_cast<int16_t>(area.printed - 1 - b * per_byte);
-      line.bytes[b] = doubled ? read_dots<true>(x, y) : read_dots<false>(x, y);
+    uint8_t* out = line.bytes;
+    // y runs down from the top printed row while a whole byte's rows are
+    // left below it.
+    if (doubled) {
+      for (auto y = static_cast<int16_t>(area.printed - 1); y >= 3; y = static_cast<int16_t>(y - 4))
+        *out++ = read_dots<true>(x, y);
+    } else {
+      for (auto y = static_cast<int16_t>(area.printed - 1); y >= 7; y = static_cast<int16_t>(y - 8))
+        *out++ = read_dots<false>(x, y);
     }
     for (auto j = static_cast<int16_t>(whole * per_byte); j < area.printed; ++j) {
       const auto y = static_cast<int16_t>(area.printed - 1 - j);
