@@ -27,7 +27,15 @@ class TargetReporter final : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate) it->second = seconds, medians_[name] = true;
       else if (!fresh && !medians_[name] && seconds < it->second) it->second = seconds;
     }
-    ConsoleReporter::ReportRuns(runs);
+    // Of repeated runs only the median is shown (the JSON file has them
+    // all); the fits of the complexity as they come.
+    std::vector<Run> shown;
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name == "median" || run.aggregate_name == "BigO" ||
+          run.aggregate_name == "RMS")
+        shown.push_back(run);
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
 
   void Finalize() override {
@@ -44,6 +52,8 @@ class TargetReporter final : public benchmark::ConsoleReporter {
         // Speed is bytes over time, so speed over speed is time over time
         // the other way round.
         at_least("speed of " + screen + " / speed of " + copy, ratio(copy, screen), 0.25);
+        const std::string core = std::string("screen_unpack/80x") + rows + "/" + run;
+        info("  the unpacking alone, speed of " + core + " / the same", ratio(copy, core));
       }
     }
     // The literal algorithm costs a copy of the whole text for every
