@@ -12,12 +12,18 @@
 
 namespace {
 
-// A directory of its own for the snapshots, removed at exit.
+// A directory of its own for the snapshots, removed at exit: in memory
+// (/dev/shm) where there is such a file system, so that what is timed is
+// the encoding and the file operations, not how busy the disk is.
 const std::filesystem::path& snapshot_dir() {
   struct Dir {
     std::filesystem::path path;
     Dir() {
-      std::string name = (std::filesystem::temp_directory_path() / "surveyx-bench-XXXXXX").string();
+      std::error_code ec;
+      const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+      std::string name = (base / "surveyx-bench-XXXXXX").string();
       if (::mkdtemp(name.data()) == nullptr) std::abort();
       path = name;
     }
