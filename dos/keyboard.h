@@ -2,6 +2,7 @@
 // places keys can come from while a routine waits for one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
@@ -30,11 +31,19 @@ class NoKeyPossible : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Raised by a key source whose console is gone for good: the person closed
+// the window the keys came from. The run ends at once, wherever it is.
+class ConsoleClosed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A source of real key presses: a terminal or a window.
 class KeySource {
  public:
   virtual ~KeySource() = default;
   // Waits up to `timeout_ms` for key presses and appends them to `buffer`.
+  // A window raises ConsoleClosed from here once it has been closed.
   virtual void poll(std::deque<int>& buffer, int timeout_ms) = 0;
 };
 
@@ -47,10 +56,16 @@ class KeyBuffer final : public KeyboardDevice {
   // Takes the next key and gives its code, or 0 when none waits (INKEY()).
   int take();
   bool empty() const { return keys_.empty(); }
+  std::size_t size() const { return keys_.size(); }
 
-  // Attaches a source of real keys (nullptr detaches). Without one, a wait
-  // on an empty buffer can never end and raises NoKeyPossible.
-  void attach(KeySource* source) { source_ = source; }
+  // Attaches a source of real keys (nullptr detaches) and gives the one it
+  // replaced. Without one, a wait on an empty buffer can never end and
+  // raises NoKeyPossible.
+  KeySource* attach(KeySource* source) {
+    KeySource* previous = source_;
+    source_ = source;
+    return previous;
+  }
 
   bool key_waiting() override;
 

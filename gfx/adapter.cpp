@@ -201,7 +201,10 @@ int16_t Adapter::set_mode(int16_t mode) {
   const ModeInfo* info = mode_info(mode);
   if (info == nullptr || !offers_mode(kind_, monitor_, mode)) return 0;
   info_ = info;
-  pixels_.assign(static_cast<std::size_t>(info->width) * static_cast<std::size_t>(info->height), 0);
+  pixels_.resize(static_cast<std::size_t>(info->width) * static_cast<std::size_t>(info->height));
+  // One memset rather than a store a pixel: a new mode and CHART_OPEN clear
+  // 300 KB, and the sanitizer builds check every single store.
+  if (!pixels_.empty()) std::memset(pixels_.data(), 0, pixels_.size());
   cells_.assign(static_cast<std::size_t>(info->columns) * static_cast<std::size_t>(info->rows), TextCell{});
   glyph_marks_.assign(cells_.size(), GlyphMark{});
   ++drawing_;
@@ -247,7 +250,7 @@ void Adapter::plot(int x, int y, int16_t colour) {
 
 void Adapter::clear_screen() {
   ++drawing_;
-  std::fill(pixels_.begin(), pixels_.end(), 0);
+  if (!pixels_.empty()) std::memset(pixels_.data(), 0, pixels_.size());
   std::fill(cells_.begin(), cells_.end(), TextCell{' ', 0x07});
   text_row_ = text_column_ = 1;
   if (!info_->graphics && text_sink_) text_sink_->clear();

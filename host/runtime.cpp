@@ -131,6 +131,7 @@ void* Runtime::alloc(uint16_t size) {
   bytes_alive_ += size;
   ++stats_.allocations;
   if (bytes_alive_ > stats_.peak_bytes) stats_.peak_bytes = bytes_alive_;
+  if (blocks_.size() > stats_.peak_blocks) stats_.peak_blocks = blocks_.size();
   return ptr;
 }
 

@@ -45,6 +45,7 @@ class HostError : public std::runtime_error {
 struct CallStats {
   std::size_t allocations = 0;  // blocks taken during the call
   std::size_t peak_bytes = 0;   // most bytes alive at once
+  std::size_t peak_blocks = 0;  // most blocks alive at once
 };
 
 class Runtime final : public HostBinding {

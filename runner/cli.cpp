@@ -1,10 +1,14 @@
 #include "runner/cli.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "gfx/font.h"
 #include "gfx/snapshot.h"
@@ -39,23 +43,46 @@ constexpr const char* usage_text =
     "  --png FILE      when the script has run to its end, write the screen as a PNG\n"
     "  --printer PATH  where the printer writes: a file, created and appended to,\n"
     "                  or a device such as /dev/usb/lp0 (default: printer.prn)\n"
+    "  --window        show the screen in a window as it changes; keys typed there go\n"
+    "                  to the key buffer; when the script ends, a key or closing the\n"
+    "                  window ends the program\n"
+    "  --no-wait       with --window: close the window as soon as the script ends\n"
     "\n"
     "Exit status: 0 success, 1 run error, 2 usage, syntax or name error,\n"
-    "3 a wait for a key that no key could end.\n";
+    "3 a wait for a key that no key could end, 4 the window was closed.\n";
 
+// Reads the script, but never more than one byte past the parser's size
+// limit: the parser then refuses it by its size, and a device that never
+// ends (/dev/zero, a pipe that keeps writing) is not read for ever.
 bool read_file(const std::string& path, std::string& text, std::string& error) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (path != "-") {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+      error = "cannot read script '" + path + "': it is a directory";
+      return false;
+    }
+    file.open(path, std::ios::binary);
+    if (!file) {
+      error = "cannot open script '" + path + "'";
+      return false;
+    }
+    in = &file;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open script '" + path + "'";
+  constexpr std::size_t limit = max_script_bytes + 1;
+  std::vector<char> chunk(1u << 16);
+  text.clear();
+  while (text.size() < limit) {
+    in->read(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), limit - text.size())));
+    const auto got = static_cast<std::size_t>(in->gcount());
+    text.append(chunk.data(), got);
+    if (got == 0 || !*in) break;
+  }
+  if (in->bad()) {
+    error = "cannot read script '" + path + "'";
     return false;
   }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  text = buf.str();
   return true;
 }
 
@@ -97,15 +124,6 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     return exit_usage;
   }
 
-  std::ofstream trace;
-  if (options.trace) {
-    trace.open(*options.trace, std::ios::binary | std::ios::trunc);
-    if (!trace) {
-      err << "surveyx run: cannot write the trace file '" << *options.trace << "'\n";
-      return exit_usage;
-    }
-  }
-
   std::optional<Machine> machine_holder;
   try {
     machine_holder.emplace(options.machine);
@@ -117,32 +135,66 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     return exit_run_error;
   }
   Machine& machine = *machine_holder;
-  machine.keyboard().type(options.keys);
-  int status = exit_ok;
-  try {
-    run_script(*parsed.script, machine, RunOutput{out, options.trace ? &trace : nullptr});
-  } catch (const NoKeyError& e) {
-    out.flush();
-    err << options.script << ':' << e.line() << ": " << e.what() << '\n';
-    status = exit_no_key;
-  } catch (const RunError& e) {
-    out.flush();
-    err << options.script << ':' << e.line() << ": " << e.what() << '\n';
-    status = exit_run_error;
+
+  // The window opens before any output is started, so that a run that
+  // cannot have its window leaves nothing behind.
+  std::unique_ptr<MachineWindow> window;
+  if (options.window.enabled) {
+    AttachedWindow attached = attach_window(machine, options.window);
+    if (!attached.window) {
+      err << "surveyx run: --window: " << attached.error << '\n';
+      return exit_usage;
+    }
+    window = std::move(attached.window);
   }
-  report_printer(machine.printer_port(), err);
-  if (status != exit_ok) return status;
-  // The snapshot shows a script that ran to its end; after a failure the
-  // screen is half-drawn and an older snapshot is left as it was.
-  if (options.png) {
-    if (auto png_error = gfx::write_snapshot(machine.display(), *options.png)) {
-      err << "surveyx run: " << *png_error << '\n';
-      return exit_run_error;
+
+  std::ofstream trace;
+  if (options.trace) {
+    trace.open(*options.trace, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+      err << "surveyx run: cannot write the trace file '" << *options.trace << "'\n";
+      return exit_usage;
     }
   }
-  return exit_ok;
-}
 
+  machine.keyboard().type(options.keys);
+  const int status = [&] {
+    try {
+      run_script(*parsed.script, machine, RunOutput{out, options.trace ? &trace : nullptr});
+    } catch (const ConsoleClosedError& e) {
+      out.flush();
+      err << options.script << ':' << e.line() << ": " << e.what() << "; the run was ended there\n";
+      return exit_window_closed;
+    } catch (const NoKeyError& e) {
+      out.flush();
+      err << options.script << ':' << e.line() << ": " << e.what() << '\n';
+      return exit_no_key;
+    } catch (const RunError& e) {
+      out.flush();
+      err << options.script << ':' << e.line() << ": " << e.what() << '\n';
+      return exit_run_error;
+    }
+    return exit_ok;
+  }();
+  report_printer(machine.printer_port(), err);
+  // The snapshot shows a script that ran to its end; after a failure the
+  // screen is half-drawn and an older snapshot is left as it was.
+  int result = status;
+  if (status == exit_ok && options.png) {
+    if (auto png_error = gfx::write_snapshot(machine.display(), *options.png)) {
+      err << "surveyx run: " << *png_error << '\n';
+      result = exit_run_error;
+    }
+  }
+  // A closed window is gone; any other end leaves the last screen up for
+  // the person to look at, the error (if any) already told.
+  if (window && status != exit_window_closed) {
+    out.flush();
+    err.flush();
+    window->finish();
+  }
+  return result;
+}
 
 int surveyx_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {

@@ -1,5 +1,6 @@
 #include "runner/interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/registry.h"
@@ -10,6 +11,9 @@ namespace runner {
 namespace {
 
 using host::Value;
+
+// The most keys the buffer may hold waiting: a string's worth.
+constexpr std::size_t max_waiting_keys = 65535;
 
 const char* kind_name(const Value& v) {
   switch (type_letter(v)) {
@@ -32,6 +36,7 @@ class Interpreter {
  private:
   void statement(const Stmt& s) {
     line_ = s.pos.line;
+    count_step();
     try {
       switch (s.kind) {
         case StmtKind::call: eval(*s.exprs[0]); break;
@@ -50,18 +55,32 @@ class Interpreter {
           const Value v = eval(*s.exprs[0]);
           const std::string* keys = std::get_if<std::string>(&v);
           if (keys == nullptr) throw ScriptError(std::string("KEYBOARD needs a string, got ") + kind_name(v));
+          // Keys nobody reads would pile up without end in a loop.
+          if (keys->size() > max_waiting_keys - std::min(max_waiting_keys, machine_.keyboard().size())) {
+            throw ScriptError("KEYBOARD: the key buffer would hold more than " + std::to_string(max_waiting_keys) +
+                              " keys");
+          }
           machine_.keyboard().type(*keys);
           break;
         }
         case StmtKind::assign: vars_[s.slot] = eval(*s.exprs[0]); break;
         case StmtKind::for_loop: loop(s); break;
       }
+      machine_.tick();
     } catch (const ScriptError& e) {
       throw RunError(line_, e.what());
     } catch (const host::HostError& e) {
       throw RunError(line_, e.what());
     } catch (const dos::NoKeyPossible& e) {
       throw NoKeyError(line_, e.what());
+    } catch (const dos::ConsoleClosed& e) {
+      throw ConsoleClosedError(line_, e.what());
+    }
+  }
+
+  void count_step() {
+    if (out_.max_steps != 0 && ++steps_ > out_.max_steps) {
+      throw StepLimitError(line_, "the run passed its limit of " + std::to_string(out_.max_steps) + " steps");
     }
   }
 
@@ -75,13 +94,26 @@ class Interpreter {
     const double to = number(eval(*s.exprs[1]), "FOR limit");
     const double step = s.exprs.size() > 2 ? number(eval(*s.exprs[2]), "FOR STEP") : 1.0;
     if (step == 0 || !std::isfinite(step)) throw ScriptError("FOR STEP must be a non-zero number");
+    if (!std::isfinite(from)) throw ScriptError("FOR start must be a finite number");
+    if (std::isnan(to)) throw ScriptError("FOR limit must be a number");
     vars_[s.slot] = from;
     for (;;) {
       const double i = number(vars_[s.slot], "FOR variable");
       if (step > 0 ? i > to : i < to) break;
       block(s.body);
       line_ = s.pos.line;
-      vars_[s.slot] = number(vars_[s.slot], "FOR variable") + step;
+      machine_.tick();
+      count_step();
+      const double next = number(vars_[s.slot], "FOR variable") + step;
+      // Far from 0 a small step no longer changes a double (1e16 + 1 is
+      // 1e16): a round that leaves the variable where it was would repeat
+      // for ever.
+      if (std::isnan(next)) throw ScriptError("FOR variable is not a number");
+      if (next == i) {
+        throw ScriptError("FOR STEP " + format_number(step) + " no longer changes the loop variable at " +
+                          format_number(next));
+      }
+      vars_[s.slot] = next;
     }
   }
 
@@ -179,6 +211,7 @@ class Interpreter {
   RunOutput out_;
   std::vector<Value> vars_;
   int line_ = 0;
+  std::uint64_t steps_ = 0;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // writes the call trace.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -28,9 +29,26 @@ class NoKeyError : public RunError {
   using RunError::RunError;
 };
 
+// A run that took more steps than RunOutput::max_steps allows.
+class StepLimitError : public RunError {
+ public:
+  using RunError::RunError;
+};
+
+// The window the run was shown in was closed, with the line it ended on.
+class ConsoleClosedError : public RunError {
+ public:
+  using RunError::RunError;
+};
+
 struct RunOutput {
   std::ostream& out;            // `?` output
   std::ostream* trace = nullptr;  // one JSON object a line per routine call
+  // The most steps the run may take: each statement run and each round of
+  // a FOR loop is one. 0 sets no limit. A caller that runs scripts it does
+  // not trust (a fuzzer) bounds the work this way; past it the run stops
+  // with StepLimitError on the line it reached.
+  std::uint64_t max_steps = 0;
 };
 
 // Runs the whole script. Throws RunError (or NoKeyError) on failure.

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dos/files.h"
 #include "dos/keyboard.h"
@@ -54,6 +56,15 @@ class Machine {
   // another device behind handle 4 for a while.
   dos::PrinterPort& printer_port() { return printer_; }
 
+  // What runs between the statements of a script (the interpreter calls
+  // tick() after each one and after each pass of a loop): a window shows
+  // the changed screen from here and notices being closed. It may throw to
+  // end the run. An empty function removes it.
+  void set_tick(std::function<void()> tick) { tick_ = std::move(tick); }
+  void tick() {
+    if (tick_) tick_();
+  }
+
  private:
   host::Runtime host_;
   std::filesystem::path output_dir_;
@@ -65,6 +76,7 @@ class Machine {
   dos::PrinterPort printer_;
   dos::FileTable files_;
   dos::FileTable* previous_files_ = nullptr;
+  std::function<void()> tick_;
 };
 
 }  // namespace runner

@@ -23,6 +23,8 @@ const std::vector<OptionRow>& option_table() {
        }},
       {"--keys", true, [](RunOptions& o, const std::string& v) { o.keys += v; }},
       {"--trace", true, [](RunOptions& o, const std::string& v) { o.trace = v; }},
+      {"--window", false, [](RunOptions& o, const std::string&) { o.window.enabled = true; }},
+      {"--no-wait", false, [](RunOptions& o, const std::string&) { o.window.wait_at_end = false; }},
       {"--png", true,
        [](RunOptions& o, const std::string& v) {
          if (v.empty()) throw UsageError{"--png needs a file name"};
@@ -89,6 +91,7 @@ RunOptions parse_run_options(const std::vector<std::string>& args) {
     have_script = true;
   }
   if (!have_script) throw UsageError{"no script given"};
+  if (!options.window.wait_at_end && !options.window.enabled) throw UsageError{"--no-wait goes with --window"};
   return options;
 }
 

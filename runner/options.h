@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/machine.h"
+#include "runner/window.h"
 
 namespace runner {
 
@@ -15,14 +16,16 @@ struct RunOptions {
   std::optional<std::string> trace;  // --trace FILE
   std::optional<std::string> png;    // --png FILE: the screen at the end of the script
   MachineOptions machine;          // --adapter, --monitor, --mode, --printer
+  WindowOptions window;            // --window, --no-wait
 };
 
 // Exit statuses of the command, documented in the README.
 enum ExitStatus : int {
   exit_ok = 0,
-  exit_run_error = 1,   // the script failed while it ran, or an output could not be written
-  exit_usage = 2,       // bad command line, unreadable script, syntax or name error
-  exit_no_key = 3,      // a wait for a key that no key could ever end
+  exit_run_error = 1,      // the script failed while it ran, or an output could not be written
+  exit_usage = 2,          // bad command line, unreadable script, syntax or name error
+  exit_no_key = 3,         // a wait for a key that no key could ever end
+  exit_window_closed = 4,  // the window the run was shown in was closed before the script ended
 };
 
 // Thrown for a bad command line; the message names the option.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <unordered_map>
@@ -22,6 +23,9 @@ struct Token {
 struct Failure {
   ParseError error;
 };
+
+// The host language's string limit.
+constexpr std::size_t max_string_literal = 65535;
 
 ExprPtr make_expr(ExprKind kind, SourcePos pos) {
   auto e = std::make_unique<Expr>();
@@ -66,6 +70,9 @@ std::vector<Token> tokenize(std::string_view line, int line_no) {
     if (c == '"' || c == '\'') {
       const std::size_t close = line.find(c, i + 1);
       if (close == std::string_view::npos) fail(pos, "unterminated string");
+      if (close - i - 1 > max_string_literal) {
+        fail(pos, "string longer than " + std::to_string(max_string_literal) + " bytes");
+      }
       out.push_back({Tok::string, pos, std::string(line.substr(i + 1, close - i - 1))});
       i = close + 1;
       continue;
@@ -294,9 +301,16 @@ class Parser {
   static ExprPtr binary(const Token& op, ExprPtr lhs, ExprPtr rhs) {
     auto e = make_expr(ExprKind::binary, op.pos);
     e->op = op.text[0];
+    e->height = 1 + std::max(lhs->height, rhs->height);
+    check_height(*e);
     e->lhs = std::move(lhs);
     e->rhs = std::move(rhs);
     return e;
+  }
+  static void check_height(const Expr& e) {
+    if (e.height > max_expression_height) {
+      fail(e.pos, "expression nested too deeply (more than " + std::to_string(max_expression_height) + " levels)");
+    }
   }
   ExprPtr unary(int depth) {
     if (peek().kind == Tok::minus || peek().kind == Tok::plus) {
@@ -305,6 +319,8 @@ class Parser {
       ExprPtr operand = unary(depth + 1);
       if (op.kind == Tok::plus) return operand;
       auto e = make_expr(ExprKind::negate, op.pos);
+      e->height = 1 + operand->height;
+      check_height(*e);
       e->lhs = std::move(operand);
       return e;
     }
@@ -365,6 +381,10 @@ class Parser {
     expect(Tok::rparen, "')' or ',' in the argument list");
     // Trailing absent arguments are the same as none.
     while (!e->args.empty() && e->args.back() == nullptr) e->args.pop_back();
+    for (const ExprPtr& a : e->args) {
+      if (a) e->height = std::max(e->height, 1 + a->height);
+    }
+    check_height(*e);
 
     if (const host::Routine* r = host::find_routine(name.text)) {
       e->callee = CalleeKind::routine;
@@ -413,6 +433,10 @@ ParseResult parse_script(std::string_view source, std::string name) {
       std::string_view line = source.substr(start, end - start);
       ++line_no;
       start = end + 1;
+      if (line.size() > max_line_bytes) {
+        fail({line_no, static_cast<int>(max_line_bytes) + 1},
+             "line longer than " + std::to_string(max_line_bytes) + " bytes");
+      }
       const std::size_t nul = line.find('\0');
       if (nul != std::string_view::npos) {
         fail({line_no, static_cast<int>(nul) + 1}, "zero byte in the script: not a text file");

@@ -42,6 +42,7 @@ struct Expr {
   CalleeKind callee = CalleeKind::routine;
   std::vector<ExprPtr> args;  // a call's arguments; null for one left out
   ExprPtr lhs, rhs;           // binary operands; lhs alone for negate
+  int height = 1;             // levels of the tree below and with this node
 };
 
 enum class StmtKind { call, print, keyboard, assign, for_loop };
@@ -65,9 +66,17 @@ struct ParseError {
   std::string message;
 };
 
-// Limits that keep a hostile script from exhausting the parser.
+// Limits that keep a hostile script from exhausting the parser, and the
+// interpreter, which walks an expression by recursion.
 inline constexpr std::size_t max_script_bytes = 8u << 20;
+// A statement is one line; room for a string of the longest length and
+// the call around it.
+inline constexpr std::size_t max_line_bytes = 256u << 10;
+// Parentheses, signs and calls inside one another.
 inline constexpr int max_nesting = 64;
+// Levels of one expression's tree: also a long chain such as 1 + 1 + ...,
+// which nests one level for each operator.
+inline constexpr int max_expression_height = 1000;
 
 // Parses a whole script. Names of routines are resolved against the host
 // registry and the built-ins; a variable must be assigned before it is used.

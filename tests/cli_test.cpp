@@ -65,6 +65,9 @@ TEST(Cli, UsageErrorsHelpAndVersion) {
   EXPECT_EQ(run_surveyx(dir, "run").status, 2);
   EXPECT_EQ(run_surveyx(dir, "run x.prg --bogus").status, 2);
   EXPECT_EQ(run_surveyx(dir, "frobnicate").status, 2);
+  CliResult no_wait = run_surveyx(dir, "run x.prg --no-wait");
+  EXPECT_EQ(no_wait.status, 2);
+  EXPECT_NE(no_wait.err.find("--no-wait goes with --window"), std::string::npos) << no_wait.err;
   CliResult missing = run_surveyx(dir, "run missing.prg");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("cannot open script 'missing.prg'"), std::string::npos);

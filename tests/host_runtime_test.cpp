@@ -120,6 +120,23 @@ TEST(HostRuntime, BlocksAreZeroFilledAndCounted) {
   EXPECT_EQ(rt.blocks_alive(), 0u);
 }
 
+TEST(HostRuntime, PeakCountsBlocksAliveAtOnce) {
+  Runtime rt;
+  rt.call(
+      [] {
+        void* a = host_alloc(10);
+        void* b = host_alloc(20);
+        host_free(a, 10);
+        void* c = host_alloc(5);
+        host_free(b, 20);
+        host_free(c, 5);
+      },
+      {});
+  EXPECT_EQ(rt.last_call_stats().allocations, 3u);
+  EXPECT_EQ(rt.last_call_stats().peak_blocks, 2u);
+  EXPECT_EQ(rt.last_call_stats().peak_bytes, 30u);
+}
+
 TEST(HostRuntime, LedgerCatchesMisuse) {
   Runtime rt;
   EXPECT_THROW(rt.call([] { host_free(host_alloc(10), 9); }, {}), host::HostError) << "wrong size";

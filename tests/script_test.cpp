@@ -109,4 +109,43 @@ TEST(Script, RunErrorsNameTheLine) {
   }
 }
 
+// The machine's tick runs after every statement and every pass of a loop
+// (an empty loop too), so a window sees the screen between statements; a
+// closed console raised there, or by a key source in a wait for a key, ends
+// the run with the line it happened on.
+TEST(Script, TickRunsBetweenStatementsAndAClosedConsoleEndsTheRun) {
+  Harness h;
+  int ticks = 0;
+  h.machine().set_tick([&] { ++ticks; });
+  EXPECT_EQ(h.run("x := 1\n? x\nFOR i := 1 TO 3\nNEXT\n"), "1\n");
+  // Two statements, three passes of the loop, the loop itself.
+  EXPECT_EQ(ticks, 6);
+
+  ticks = 0;
+  h.machine().set_tick([&] {
+    if (++ticks == 2) throw dos::ConsoleClosed("the window was closed");
+  });
+  try {
+    h.run("? 1\n? 2\n? 3\n");
+    ADD_FAILURE() << "ran to its end";
+  } catch (const runner::ConsoleClosedError& e) {
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_STREQ(e.what(), "the window was closed");
+  }
+
+  struct ClosedWindow final : dos::KeySource {
+    void poll(std::deque<int>&, int) override { throw dos::ConsoleClosed("the window was closed"); }
+  } closed;
+  h.machine().set_tick({});
+  h.machine().keyboard().attach(&closed);
+  try {
+    h.run("? 1\nCFUNCZ(41)\n? 3\n");
+    ADD_FAILURE() << "ran to its end";
+  } catch (const runner::ConsoleClosedError& e) {
+    EXPECT_EQ(e.line(), 2);
+  }
+  EXPECT_EQ(h.machine().host().blocks_alive(), 0u);
+  h.machine().keyboard().attach(nullptr);
+}
+
 }  // namespace

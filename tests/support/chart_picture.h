@@ -14,6 +14,10 @@
 #include <vector>
 
 namespace testing_support {
+// support/picture.h has a Picture of its own for the adapter tests; the
+// inline namespace keeps the two classes apart in the one test binary (one
+// definition of each), while both still read testing_support::Picture.
+inline namespace chart_pictures {
 
 using Tile = std::array<uint8_t, 8>;  // byte r for rows y mod 8 = r, bit 7 for x mod 8 = 0
 
@@ -93,4 +97,5 @@ inline ::testing::AssertionResult same_picture(std::span<const uint8_t> actual, 
   return ::testing::AssertionFailure() << count << " pixels differ:" << diffs.str();
 }
 
+}  // namespace chart_pictures
 }  // namespace testing_support

@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+
+    python3 fuzz/make_seeds.py [SURVEYX_BINARY]
+
+The seeds are committed; run this again only when a target's input format
+changes. The targets that call routines read their input from the front a
+few bytes a decision (fuzz::Reader in fuzz/fuzz_values.h); the encoders here
+write the same format. With the surveyx binary given, the preview seeds
+include the beginnings of real chart print streams.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORPUS = os.path.join(ROOT, "fuzz", "corpus")
+
+
+def write(target, name, data):
+    d = os.path.join(CORPUS, target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+# --- fuzz::Reader encodings -------------------------------------------------
+
+def u8(v):
+    return bytes([v & 0xFF])
+
+
+def u16(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+def number_i16(v):
+    """fuzz::number, case 1: a 16-bit whole number."""
+    return u8(1) + struct.pack("<h", v)
+
+
+def number_fraction(whole, fraction_256, minus=False):
+    """fuzz::number, case 2: whole +- fraction/256."""
+    return u8(2) + struct.pack("<h", whole) + u8(fraction_256) + u8(1 if minus else 0)
+
+
+def number_double(v):
+    """fuzz::number, case 4: any double."""
+    return u8(4) + struct.pack("<d", v)
+
+
+def text(s, wide=False):
+    b = s if isinstance(s, bytes) else s.encode("latin-1")
+    return (u16(len(b)) if wide else u8(len(b))) + b
+
+
+# --- X_SCREEN ---------------------------------------------------------------
+
+def pack_plane(plane):
+    """Run-length packs one plane: repeats of 3 or more, literals otherwise."""
+    out = bytearray()
+    i = 0
+    literal = bytearray()
+
+    def flush():
+        nonlocal literal
+        while literal:
+            chunk = literal[:127]
+            out.append(len(chunk))
+            out.extend(chunk)
+            literal = literal[127:]
+
+    while i < len(plane):
+        j = i
+        while j < len(plane) and plane[j] == plane[i] and j - i < 128:
+            j += 1
+        if j - i >= 3:
+            flush()
+            out.append((256 - (j - i)) & 0xFF)
+            out.append(plane[i])
+            i = j
+        else:
+            literal.append(plane[i])
+            i += 1
+    flush()
+    return bytes(out)
+
+
+def pack_screen(chars, attrs):
+    return pack_plane(chars) + pack_plane(attrs)
+
+
+def form_screen(rows, columns, title):
+    """A double-line box with a title, as the application stores its forms."""
+    chars = bytearray(b" " * (rows * columns))
+    attrs = bytearray([0x1F] * (rows * columns))
+    for r in range(rows):
+        for c in range(columns):
+            k = r * columns + c
+            top, bottom, left, right = r == 0, r == rows - 1, c == 0, c == columns - 1
+            if (top or bottom) and (left or right):
+                chars[k] = {(1, 1): 0xC9, (1, 0): 0xBB, (0, 1): 0xC8, (0, 0): 0xBC}[(int(top), int(left))]
+            elif top or bottom:
+                chars[k] = 0xCD
+            elif left or right:
+                chars[k] = 0xBA
+            if top or bottom or left or right:
+                attrs[k] = 0x1B
+    for i, ch in enumerate(title.encode("latin-1")):
+        if 2 + i < columns - 1 and rows > 2:
+            chars[columns + 2 + i] = ch
+            attrs[columns + 2 + i] = 0x1E
+    return bytes(chars), bytes(attrs)
+
+
+def x_screen_seed(rows, columns, packed, length=None):
+    # rows and columns: choice 2, a value -2 to 90 (byte = n + 2); the
+    # packed length: the text's own (kind 0) or a given one (kind 2).
+    head = u8(2) + u8(rows + 2) + u8(2) + u8(columns + 2)
+    if length is None:
+        head += u8(0) + u8(3) + u16(0)
+    else:
+        head += u8(2) + u8(3) + u16(length)
+    return head + u8(2) + packed
+
+
+def x_screen_seeds():
+    write("x_screen_fuzz", "example.bin", x_screen_seed(1, 2, bytes([0x02, 0x41, 0x42, 0xFE, 0x07])))
+    chars, attrs = form_screen(8, 40, "Customer survey 1994")
+    write("x_screen_fuzz", "form_8x40.bin", x_screen_seed(8, 40, pack_screen(chars, attrs)))
+    chars, attrs = form_screen(25, 80, "Questionnaire")
+    write("x_screen_fuzz", "screen_25x80.bin", x_screen_seed(25, 80, pack_screen(chars, attrs)))
+    # 0x80 (128 cells), 0xFF (one), 0x00 (an empty run), then the attribute
+    # plane filled twice over, and a count byte at the very end.
+    odd = bytes([0x80, 0x41, 0xFF, 0x42, 0x00, 0x99, 0x7F]) + bytes(range(1, 128)) + bytes([0x80, 0x07, 0x80, 0x70, 0x05])
+    write("x_screen_fuzz", "odd_runs.bin", x_screen_seed(4, 64, odd))
+    # A literal that runs past its plane and the data; a packed length past
+    # the text.
+    write("x_screen_fuzz", "past_the_end.bin", x_screen_seed(2, 3, bytes([0x7F, 1, 2, 3]), length=200))
+
+
+# --- X_REWORD ---------------------------------------------------------------
+
+def x_reword_seeds():
+    texts = [
+        b"Would you tell me what you think of me ?",
+        b"Give me a call and let me know.",
+        b" me me ",
+        b"Me, me. You and me",
+        b" you you you me me me ",
+        b"a me\x00 me b",
+    ]
+    for k, t in enumerate(texts):
+        write("x_reword_fuzz", "text%d.bin" % k, u8(4) + t)
+
+
+# --- CFUNCZ -----------------------------------------------------------------
+
+# The start set-ups of the CFUNCZ target, in its order.
+SETUPS = ["mda", "cga1", "cga2", "cga3", "ega-mono7", "ega-colour1", "ega-colour2", "ega-colour3",
+          "ega-enh1", "ega-enh2", "ega-enh3", "vga1", "vga2", "vga3", "vga7", "mcga1", "mcga2", "mcga3",
+          "hercules"]
+
+KNOWN = [0, 1, 2, 3, 4, 5, 11, 21, 22, 23, 24, 25, 31, 41, 51, 61,
+         0, 0, 3, 61, 11, 11, 21, 31, 6, 10, 12, 20, 26, 30, 62, -1]
+
+# Fetch kinds by code and position: i integer, t text, f flag.
+KINDS = {4: {2: "t"}, 11: {13: "f"}, 21: {5: "t"}, 24: {4: "t", 5: "t"}, 25: {3: "t"}, 31: {4: "t"}}
+
+PRINT_TARGETS = {"printer": 0, "file": 1, "directory": 2, "missing": 3, "empty": 4, "full": 5}
+
+
+def command(code, *args, target=None):
+    """One CFUNCZ call: args are ints, strs or bools by position 2, 3, ..."""
+    out = u8(1)  # not a key typed ahead
+    out += u8(1 + len(args))  # parameter count, code included
+    out += u8(2) + u8(KNOWN.index(code))
+    for position, a in enumerate(args, start=2):
+        out += u8(2)  # a parameter of the position's own kind
+        kind = KINDS.get(code, {}).get(position, "i")
+        if kind == "t":
+            out += text(a)
+        elif kind == "f":
+            out += u8(1 if a else 0)
+        else:
+            out += number_i16(a)
+    if code == 31:
+        out += u8(PRINT_TARGETS[target or "printer"])
+        if (target or "printer") == "printer":
+            out += text("")
+    return out
+
+
+def key():
+    return u8(0)
+
+
+def chart_commands():
+    return b"".join([
+        command(0, 0),
+        command(21, 0, 2, 15, "Patient survey"),
+        command(1, 3, 0),
+        command(2, 3),
+        command(25, 0, "Very good"),
+        command(25, 8, "Very poor"),
+        command(4, "Care", 1),
+        command(4, "W", 2),
+        command(11, 1, 441, 418, 402, 405, 410, 399, 40, 30, 20, 4, False),
+        command(11, 2, 287, 315, 333, 342, 330, 325, 40, 30, 20, 4, False),
+        command(11, 3, 50, 75, 100, 0, 0, 0, 0, 0, 0, 0, True),
+        command(23, 3, 14),
+        command(24, 1, 0, "Ward 4", "n = 112", 15, 7),
+        command(22, 7, 54, 1),
+        command(22, 9, 54, 2),
+        command(22, 11, 54, 3),
+    ])
+
+
+def cfuncz_seeds():
+    chart = chart_commands()
+    for setup in ["vga3", "ega-enh3", "ega-mono7", "cga3", "mcga3", "hercules", "vga7", "mda"]:
+        seed = u8(SETUPS.index(setup)) + chart + command(31, 0, 1, " ") + command(3)
+        write("cfuncz_fuzz", "chart_%s.bin" % setup, seed)
+    # Both print modes and the file targets; a key waited for; after
+    # CHART_CLOSE the print reads every pixel as lit.
+    write("cfuncz_fuzz", "print_targets.bin", u8(SETUPS.index("vga3")) + chart +
+          command(31, 2, 0, " ") + command(31, 0, 2, "x", target="file") +
+          command(31, 0, 1, "x", target="directory") + command(31, 0, 1, "x", target="missing") +
+          key() + command(41) + command(61) + command(31, 0, 1, " "))
+    # Drawing and printing before any CHART_OPEN, far outside the screen.
+    write("cfuncz_fuzz", "before_open.bin", u8(SETUPS.index("vga3")) +
+          command(1, 32767, 0) + command(5, -32768, -32768, 32767, 32767, 9) +
+          command(11, 1, 32767, -32768, 1, 0, 0, 0, 0, 0, 0, 0, False) + command(22, 5, 5, 7) +
+          command(31, 0, 1, " ") + command(31, 2, 1, " ") + command(0) + command(22, 5, 5, 0))
+
+
+# --- scripts ----------------------------------------------------------------
+
+def script_seeds():
+    examples = os.path.join(ROOT, "examples")
+    for name in sorted(os.listdir(examples)):
+        if name.endswith(".prg"):
+            shutil.copyfile(os.path.join(examples, name), os.path.join(CORPUS, "script_parser_fuzz", name))
+
+
+# --- printer streams --------------------------------------------------------
+
+def preview_seeds(surveyx):
+    esc = b"\x1b"
+    write("preview_fuzz", "escp_passes.bin",
+          esc + b"@" + esc + b"3\x18" + b"\r" + esc + b"3\x18\n" + esc + b"Y\x04\x00\x81\x42\x24\x18" +
+          b"\r" + esc + b"*\x03\x02\x00\xff\x01" + esc + b"J\x10" + esc + b"K\x01\x00\x80" + b"text\r\n\x0c")
+    write("preview_fuzz", "escp_modes.bin",
+          esc + b"A\x0c" + esc + b"$\x10\x00" + esc + b"\\\xf0\xff" + esc + b"?K\x03" + esc + b"K\x02\x00\x01\x02" +
+          esc + b"(U\x01\x00\x0a" + esc + b"B\x08\x10\x00" + esc + b"C\x00\x0b" + b"\x0c")
+    write("preview_fuzz", "pcl_raster.bin",
+          esc + b"E" + esc + b"*t75R" + esc + b"*r0A" + esc + b"*b2W\xf0\x0f" + esc + b"*b0W" +
+          esc + b"*b3W\x80\x00\x01" + esc + b"*rB" + b"\n\x0c")
+    write("preview_fuzz", "pcl_compressed.bin",
+          esc + b"%-12345X" + esc + b"E" + esc + b"&l0O" + esc + b"*t300R" + esc + b"*r1A" + esc + b"*b1M" +
+          esc + b"*b4W\xfd\xaa\x01\x55" + esc + b"*b2m4W\x02\xff\xaa\xbb" + esc + b"*y10Y" + esc + b"*rC" + esc + b"E")
+    if not surveyx:
+        return
+    # The beginnings of the chart print's own streams: a few blank passes,
+    # then passes of picture data.
+    with tempfile.TemporaryDirectory() as tmp:
+        jobs = {"escp_120.prn": "0, 1", "escp_240.prn": "0, 2", "pcl.prn": "2, 0"}
+        for name, args in jobs.items():
+            script = os.path.join(tmp, name + ".prg")
+            with open(script, "w") as f:
+                f.write("CFUNCZ(0)\nCFUNCZ(1, 3, 0)\nCFUNCZ(11, 1, 441, 418, 402, 405, 410, 399, 40, 30, 20, 4, .F.)\n"
+                        "CFUNCZ(31, %s, \" \")\n" % args)
+            printer = os.path.join(tmp, name)
+            subprocess.run([surveyx, "run", script, "--adapter", "cga", "--printer", printer], check=True,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            with open(printer, "rb") as f:
+                stream = f.read()
+            write("preview_fuzz", "chart_" + name, stream[:6000] + b"\n\x0c")
+
+
+def main():
+    surveyx = sys.argv[1] if len(sys.argv) > 1 else None
+    x_screen_seeds()
+    x_reword_seeds()
+    cfuncz_seeds()
+    script_seeds()
+    preview_seeds(surveyx)
+
+
+if __name__ == "__main__":
+    main()

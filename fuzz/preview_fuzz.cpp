@@ -1,0 +1,61 @@
+// Any bytes as printer data, read back in each language (ESC/P and PCL)
+// and job by job with the language judged anew after each form feed, on
+// either paper: the interpreters never crash nor read past the data; an
+// error names a byte inside the data; every page has its language's sheet
+// (either one, job by job), and every dot lies inside the printable area,
+// its whole cell on the sheet, in order and once.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "fuzz_values.h"
+#include "preview/feeder.h"
+#include "preview/interpret.h"
+
+namespace {
+
+bool same_sheet(const preview::Sheet& a, const preview::Sheet& b) {
+  return a.units_x == b.units_x && a.units_y == b.units_y && a.width == b.width && a.height == b.height &&
+         a.origin_x == b.origin_x && a.origin_y == b.origin_y && a.printable_width == b.printable_width &&
+         a.printable_height == b.printable_height && a.shape == b.shape;
+}
+
+void check(const preview::Interpretation& r, std::size_t size, const preview::Sheet& one,
+           const preview::Sheet& other) {
+  if (r.error) {
+    fuzz::check(r.error->offset < size, "an error offset outside the data");
+    fuzz::check(!r.error->message.empty(), "an error without a message");
+  }
+  fuzz::check(r.pages.size() <= preview::max_pages + 1, "more pages than the interpreter allows");
+  for (const preview::Page& page : r.pages) {
+    fuzz::check(same_sheet(page.sheet, one) || same_sheet(page.sheet, other), "a page on another sheet than its language's");
+    const preview::Sheet& sheet = page.sheet;
+    for (const preview::Dot& d : page.dots) {
+      fuzz::check(d.x >= 0 && d.y >= 0 && d.x < sheet.printable_width && d.y < sheet.printable_height,
+                  "a dot outside the printable area");
+      fuzz::check(d.w > 0 && d.h > 0 && sheet.origin_x + d.x + d.w <= sheet.width &&
+                      sheet.origin_y + d.y + d.h <= sheet.height,
+                  "a dot whose cell reaches off the sheet");
+    }
+    fuzz::check(std::adjacent_find(page.dots.begin(), page.dots.end(),
+                                   [](const preview::Dot& a, const preview::Dot& b) { return !(a < b); }) ==
+                    page.dots.end(),
+                "the dots of a page are not in order, each once");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::span<const uint8_t> bytes(data, size);
+  const preview::Language detected = preview::detect_language(bytes);
+  fuzz::check(detected == preview::Language::escp || detected == preview::Language::pcl, "no language detected");
+  const preview::Paper paper = size % 2 == 0 ? preview::Paper::a4 : preview::Paper::letter;
+  const preview::Sheet dot_matrix = preview::dot_matrix_sheet(paper);
+  const preview::Sheet page_printer = preview::page_printer_sheet(paper);
+  check(preview::interpret_escp(bytes, paper), size, dot_matrix, dot_matrix);
+  check(preview::interpret_pcl(bytes, paper), size, page_printer, page_printer);
+  check(preview::interpret(bytes, std::nullopt, paper), size, dot_matrix, page_printer);
+  return 0;
+}

@@ -1,0 +1,344 @@
+// The window of `surveyx run --window`, as a person meets it: on a virtual
+// X server of the test's own, its screenshot shows the pixels --png gives,
+// keys sent to it reach the script, closing it ends the run.
+#ifdef SURVEYX_HAVE_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "support/cli.h"
+#include "support/desktop.h"
+#include "support/picture.h"
+#include "support/xwd.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+
+constexpr int screen_width = 1600, screen_height = 1200;
+
+std::string binary() {
+  const char* bin = std::getenv("SURVEYX_BINARY");
+  return bin ? bin : SURVEYX_BINARY;
+}
+
+std::string example(const std::string& name) { return slurp(std::filesystem::path(SURVEYX_SOURCE_DIR) / "examples" / name); }
+
+// Waits until the file holds `text`.
+bool wait_for_text(const std::filesystem::path& file, const std::string& text, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (slurp(file).find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry window_geometry(const VirtualScreen& screen, unsigned long id) {
+  std::istringstream lines(screen.tool("xdotool getwindowgeometry --shell " + std::to_string(id)).out);
+  Geometry g;
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") g.x = value;
+    if (key == "Y") g.y = value;
+    if (key == "WIDTH") g.width = value;
+    if (key == "HEIGHT") g.height = value;
+  }
+  return g;
+}
+
+// Presses and releases a key in the window. Only the press is checked: the
+// release finds no window when the press ended the program.
+bool press_key(const VirtualScreen& screen, unsigned long id, const std::string& key) {
+  const bool pressed = screen.tool("xdotool keydown --window " + std::to_string(id) + " " + key).status == 0;
+  screen.tool("xdotool keyup --window " + std::to_string(id) + " " + key);
+  return pressed;
+}
+
+XwdDecode screenshot(const VirtualScreen& screen) {
+  const VirtualScreen::ToolRun shot = screen.tool("xwd -root -silent");
+  if (shot.status != 0) return {{}, "xwd failed"};
+  return decode_xwd(std::span(reinterpret_cast<const uint8_t*>(shot.out.data()), shot.out.size()));
+}
+
+// Whether the window at `g` in the screenshot shows the PNG's screen filling
+// it. Each window pixel must have the colour of a screen pixel under it:
+// nearest-neighbour scalers differ in where they put the edges of the
+// blocks, so a pixel may come from the source column or row that either
+// usual rule gives (floor(X * w / W) or floor((X + 0.5) * w / W)).
+::testing::AssertionResult shows_screen(const RgbPicture& shot, Geometry g, const DecodedPng& png) {
+  if (g.x < 0 || g.y < 0 || g.x + g.width > shot.width || g.y + g.height > shot.height) {
+    return ::testing::AssertionFailure() << "the window is not wholly on the screen";
+  }
+  auto colour = [&](int x, int y) { return png.palette[png.pixels[static_cast<std::size_t>(y) * png.width + x]]; };
+  auto sources = [](int at, int window, int screen) {
+    const int a = static_cast<int>(static_cast<long long>(at) * screen / window);
+    const int b = static_cast<int>((2LL * at + 1) * screen / (2LL * window));
+    return std::pair{a, std::min(b, screen - 1)};
+  };
+  long differ = 0;
+  std::string first;
+  for (int y = 0; y < g.height; ++y) {
+    const auto [sy1, sy2] = sources(y, g.height, png.height);
+    for (int x = 0; x < g.width; ++x) {
+      const auto [sx1, sx2] = sources(x, g.width, png.width);
+      const gfx::Rgb got = shot.at(g.x + x, g.y + y);
+      if (got == colour(sx1, sy1) || got == colour(sx2, sy1) || got == colour(sx1, sy2) || got == colour(sx2, sy2)) {
+        continue;
+      }
+      if (differ++ == 0) {
+        std::ostringstream s;
+        s << "window pixel (" << x << ", " << y << ") is " << int(got.r) << "," << int(got.g) << "," << int(got.b)
+          << ", screen pixel (" << sx1 << ", " << sy1 << ") " << int(colour(sx1, sy1).r) << ","
+          << int(colour(sx1, sy1).g) << "," << int(colour(sx1, sy1).b);
+        first = s.str();
+      }
+    }
+  }
+  if (differ == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differ << " window pixels differ; " << first;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    for (const char* tool : {"xdotool", "xwd"}) ASSERT_TRUE(on_path(tool)) << tool << " is not installed";
+    screen_.emplace(screen_width, screen_height);
+    ASSERT_TRUE(screen_->ok()) << screen_->error();
+  }
+
+  // Starts `surveyx run t.prg ARGS` on the virtual screen.
+  ChildProcess& start(const std::string& script, const std::vector<std::string>& args) {
+    write_file(dir_ / "t.prg", script);
+    std::vector<std::string> argv = {binary(), "run", (dir_ / "t.prg").string(), "--window"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    run_.emplace(argv, std::vector<std::string>{"DISPLAY=" + screen_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                 dir_ / "out.txt", dir_ / "err.txt");
+    return *run_;
+  }
+  std::string out() const { return slurp(dir_ / "out.txt"); }
+  std::string err() const { return slurp(dir_ / "err.txt"); }
+
+  ScratchDir dir_;
+  std::optional<VirtualScreen> screen_;
+  std::optional<ChildProcess> run_;  // goes before the screen it runs on
+};
+
+struct ScreenCase {
+  const char* adapter;
+  const char* script;  // examples/NAME, or the text below when not a .prg
+  const char* title;   // what the title says of the mode
+  int window_width, window_height;
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.title; }
+
+constexpr const char* text_screen =
+    "CFUNCZ(21, 1, 2, 15, 'Text mode: ' + CHR(201) + REPLICATE(CHR(205), 10) + CHR(187))\n"
+    "CFUNCZ(21, 3, 2, 14, 'in yellow')\n"
+    "CFUNCZ(21, 24, 60, 9, 'the last row')\n";
+
+class WindowScreenTest : public WindowTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+// The picture at the key wait is the one --png writes at the end of the
+// same script (which draws nothing after the wait), at 4:3 and the largest
+// whole multiple of the screen's width that the 1600x1200 desktop holds;
+// the key sent to the window lets the script go on and INKEY() reads it.
+TEST_P(WindowScreenTest, ShowsThePngsPictureAtTheKeyWaitAndTakesTheKey) {
+  const ScreenCase& c = GetParam();
+  const std::string name = c.script;
+  const std::string script = (name.ends_with(".prg") ? example(name) : name) +
+                             "? 'waiting'\nCFUNCZ(41)\n? 'key', INKEY()\n";
+  write_file(dir_ / "t.prg", script);
+  const CliResult png = run_surveyx(dir_, "run t.prg --adapter " + std::string(c.adapter) + " --keys x --png s.png");
+  ASSERT_EQ(png.status, 0) << png.err;
+  const DecodedPng expected = decode_png((dir_ / "s.png").string());
+  ASSERT_TRUE(expected.ok) << expected.error;
+
+  ChildProcess& run = start(script, {"--adapter", c.adapter, "--no-wait"});
+  ASSERT_TRUE(wait_for_text(dir_ / "out.txt", "waiting", 20s)) << err();
+  const auto id = screen_->find_window("surveyx", 10s);
+  ASSERT_TRUE(id) << "no window";
+  // The window takes the chart mode's size and shows the screen at the
+  // wait, within a refresh or so of its start. (The X server may refuse a
+  // screenshot taken while a window changes its size: another is taken.)
+  ::testing::AssertionResult same = ::testing::AssertionFailure() << "no screenshot";
+  Geometry g;
+  for (int attempt = 0; attempt < 100 && !same; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(50ms);
+    g = window_geometry(*screen_, *id);
+    const XwdDecode shot = screenshot(*screen_);
+    if (!shot.error.empty()) {
+      same = ::testing::AssertionFailure() << shot.error;
+      continue;
+    }
+    same = shows_screen(shot.picture, g, expected);
+  }
+  EXPECT_TRUE(same);
+  EXPECT_EQ(g.width, c.window_width);
+  EXPECT_EQ(g.height, c.window_height);
+  EXPECT_NE(screen_->window_name(*id).find(c.title), std::string::npos) << screen_->window_name(*id);
+
+  EXPECT_TRUE(press_key(*screen_, *id, "x"));
+  EXPECT_EQ(run.wait_for_exit(10s), std::optional<int>(0)) << err();
+  EXPECT_NE(out().find("key 120\n"), std::string::npos) << out();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, WindowScreenTest,
+    ::testing::Values(ScreenCase{"vga", "chart.prg", "VGA mode 18, 640x480, 16 colours", 1280, 960},
+                      ScreenCase{"ega", "chart.prg", "EGA mode 16, 640x350, 16 colours", 1280, 960},
+                      ScreenCase{"cga", "chart.prg", "CGA mode 6, 640x200, 2 colours", 1280, 960},
+                      ScreenCase{"hercules", "chart.prg", "Hercules mode 8, 720x348, monochrome", 1440, 1080},
+                      ScreenCase{"vga", text_screen, "VGA mode 3, 80x25 text, 16 colours", 1440, 1080},
+                      ScreenCase{"mda", text_screen, "MDA mode 7, 80x25 text, monochrome", 1440, 1080}),
+    [](const ::testing::TestParamInfo<ScreenCase>& p) {
+      return std::string(p.param.adapter) + (std::string(p.param.script).ends_with(".prg") ? "_chart" : "_text");
+    });
+
+// Characters come as their code page 437 bytes, the other keys with the
+// host language's INKEY() codes.
+TEST_F(WindowTest, KeysTypedInTheWindowReachInkeyWithTheirCodes) {
+  const std::vector<std::pair<std::string, int>> keys = {
+      {"x", 120},   {"A", 65},      {"adiaeresis", 132}, {"Return", 13}, {"Escape", 27}, {"BackSpace", 8},
+      {"Tab", 9},   {"Up", 5},      {"Down", 24},        {"Left", 19},   {"Right", 4},   {"Home", 1},
+      {"End", 6},   {"Prior", 18},  {"Next", 3},         {"Delete", 7},  {"Insert", 22}, {"F1", 28},
+      {"F2", -1},   {"F10", -9},
+  };
+  std::string script = "? 'ready'\n";
+  for (std::size_t i = 0; i < keys.size(); ++i) script += "CFUNCZ(41)\n? 'key', INKEY()\n";
+  ChildProcess& run = start(script, {"--no-wait"});
+  // The window is ready for keys once the script runs.
+  ASSERT_TRUE(wait_for_text(dir_ / "out.txt", "ready", 20s)) << err();
+  const auto id = screen_->find_window("surveyx", 10s);
+  ASSERT_TRUE(id) << "no window: " << err();
+  std::string expected = "ready\n";
+  for (const auto& [key, code] : keys) {
+    ASSERT_TRUE(press_key(*screen_, *id, key)) << key;
+    expected += "key " + std::to_string(code) + "\n";
+    // One key a wait, so that each goes to its own INKEY().
+    ASSERT_TRUE(wait_for_text(dir_ / "out.txt", expected, 10s)) << key << ": " << out();
+  }
+  EXPECT_EQ(run.wait_for_exit(10s), std::optional<int>(0)) << err();
+  EXPECT_EQ(out(), expected);
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheRunAtOnceWithStatusFour) {
+  ChildProcess& run = start("? 'waiting'\nCFUNCZ(41)\n? 'after the wait'\n", {});
+  ASSERT_TRUE(wait_for_text(dir_ / "out.txt", "waiting", 20s)) << err();
+  const auto id = screen_->find_window("surveyx", 10s);
+  ASSERT_TRUE(id);
+  ASSERT_TRUE(screen_->ask_to_close(*id));
+  EXPECT_EQ(run.wait_for_exit(10s), std::optional<int>(4));
+  EXPECT_EQ(out(), "waiting\n");
+  EXPECT_EQ(err(), (dir_ / "t.prg").string() + ":2: the window was closed; the run was ended there\n");
+}
+
+// Without --no-wait the window stays after the script, saying so in its
+// title, until a key is pressed or it is closed; either is a normal end.
+TEST_F(WindowTest, StaysOpenAfterTheScriptUntilAKeyOrClose) {
+  for (const bool by_key : {true, false}) {
+    SCOPED_TRACE(by_key ? "key" : "close");
+    ChildProcess& run = start("? 'done'\n", {});
+    ASSERT_TRUE(wait_for_text(dir_ / "out.txt", "done", 20s)) << err();
+    const auto id = screen_->find_window("surveyx", 10s);
+    ASSERT_TRUE(id);
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (screen_->window_name(*id).find("ended, press a key") == std::string::npos &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(screen_->window_name(*id), "surveyx — VGA mode 3, 80x25 text, 16 colours — ended, press a key to close");
+    EXPECT_EQ(run.wait_for_exit(200ms), std::nullopt) << "ended without a key";
+    if (by_key) {
+      EXPECT_TRUE(press_key(*screen_, *id, "space"));
+    } else {
+      EXPECT_TRUE(screen_->ask_to_close(*id));
+    }
+    EXPECT_EQ(run.wait_for_exit(10s), std::optional<int>(0)) << err();
+    run_.reset();
+  }
+}
+
+// With no display to open the window on, the run does not start: no
+// output, no trace, no snapshot.
+TEST(WindowWithoutDisplay, FailsBeforeAnythingRuns) {
+  struct Case {
+    const char* environment;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+       "surveyx run: --window: there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"},
+      // A display whose server is not there.
+      {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=/nonexistent/x11-socket:0",
+       "surveyx run: --window: cannot open a window on display '/nonexistent/x11-socket:0': "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    ScratchDir dir;
+    write_file(dir / "t.prg", "? 'ran'\nCFUNCZ(0)\n");
+    const std::string cmd = "cd " + shell_quote(dir.path().string()) + " && timeout 60 " + c.environment + " " +
+                            shell_quote(binary()) +
+                            " run t.prg --window --trace trace.json --png s.png </dev/null >.stdout 2>.stderr";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_EQ(slurp(dir / ".stdout"), "");
+    EXPECT_EQ(slurp(dir / ".stderr").rfind(c.message, 0), 0u) << slurp(dir / ".stderr");
+    EXPECT_FALSE(std::filesystem::exists(dir / "trace.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.png"));
+  }
+}
+
+}  // namespace
+
+#endif
+
+namespace {
+
+// The demo in a window: at its first key wait the window shows the chart
+// the demo writes as chart.png just before it waits, and a key sent to the
+// window lets it go on to print and finish.
+TEST_F(WindowTest, DemoShowsItsChartAtTheKeyWaitAndGoesOnWithAKey) {
+  const std::vector<std::string> argv = {binary(), "demo", "--window", "--no-wait", "-o", (dir_ / "d").string()};
+  run_.emplace(argv, std::vector<std::string>{"DISPLAY=" + screen_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+               dir_ / "out.txt", dir_ / "err.txt");
+  const auto id = screen_->find_window("surveyx", 20s);
+  ASSERT_TRUE(id) << "no window; " << err();
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!std::filesystem::exists(dir_ / "d/chart.png") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "d/chart.png")) << err();
+  std::this_thread::sleep_for(100ms);  // the file is renamed into place whole; let the window catch up
+  const DecodedPng expected = decode_png((dir_ / "d/chart.png").string());
+  ASSERT_TRUE(expected.ok) << expected.error;
+
+  ::testing::AssertionResult same = ::testing::AssertionFailure() << "no screenshot";
+  for (int attempt = 0; attempt < 100 && !same; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(50ms);
+    const Geometry g = window_geometry(*screen_, *id);
+    const XwdDecode shot = screenshot(*screen_);
+    same = shot.error.empty() ? shows_screen(shot.picture, g, expected) : ::testing::AssertionFailure() << shot.error;
+  }
+  EXPECT_TRUE(same);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "d/printer.prn")) << "nothing is printed before the key";
+
+  EXPECT_TRUE(press_key(*screen_, *id, "space"));
+  EXPECT_EQ(run_->wait_for_exit(30s), std::optional<int>(0)) << err();
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "d/print-preview.png"));
+}
+
+}  // namespace
