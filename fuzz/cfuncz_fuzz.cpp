@@ -174,7 +174,18 @@ bool ends_with_closing_pair(const std::string& s) {
 // and its parts bound as the ones the module reaches. A machine costs a
 // framebuffer; making one for every input would cost most of the run.
 runner::Machine& machine_for(std::size_t index, const Setup& setup) {
-  static std::vector<std::unique_ptr<runner::Machine>> machines;
+  // At exit the machines go in no particular order: unbind them all first,
+  // so that none hands the module back to one already gone.
+  struct Machines {
+    std::vector<std::unique_ptr<runner::Machine>> list;
+    ~Machines() {
+      gfx::bind_adapter(nullptr);
+      dos::bind_keyboard(nullptr);
+      dos::bind_files(nullptr);
+    }
+  };
+  static Machines holder;
+  auto& machines = holder.list;
   if (machines.size() <= index) machines.resize(index + 1);
   if (!machines[index]) {
     runner::MachineOptions options;

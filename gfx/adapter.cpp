@@ -1,6 +1,7 @@
 #include "gfx/adapter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -79,6 +80,10 @@ int16_t video_memory_kb(AdapterKind kind) {
 Adapter* current_adapter = nullptr;
 
 }  // namespace
+
+namespace detail {
+read_plane bound_plane{nullptr, 0, 0};
+}  // namespace detail
 
 std::optional<AdapterKind> parse_adapter(std::string_view name) {
   if (name == "mda") return AdapterKind::mda;
@@ -166,6 +171,8 @@ Adapter::Adapter(AdapterKind kind, Monitor monitor, int16_t start_mode)
 
 void Adapter::set_glyphs(const GlyphTable& table) {
   if (table.height <= 0 || table.rows.size() != 256 * static_cast<std::size_t>(table.height)) return;
+  // The same character now has another shape.
+  ++drawing_;
   for (GlyphTable& g : glyphs_) {
     if (g.height == table.height) {
       g = table;
@@ -173,6 +180,14 @@ void Adapter::set_glyphs(const GlyphTable& table) {
     }
   }
   glyphs_.push_back(table);
+  pick_text_glyphs();
+}
+
+void Adapter::pick_text_glyphs() {
+  text_glyphs_ = -1;
+  for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+    if (glyphs_[i].height == info_->cell_height) text_glyphs_ = static_cast<int>(i);
+  }
 }
 
 const GlyphTable* Adapter::glyphs(int height) const {
@@ -191,12 +206,17 @@ int16_t Adapter::set_mode(int16_t mode) {
   // 300 KB, and the sanitizer builds check every single store.
   if (!pixels_.empty()) std::memset(pixels_.data(), 0, pixels_.size());
   cells_.assign(static_cast<std::size_t>(info->columns) * static_cast<std::size_t>(info->rows), TextCell{});
+  glyph_marks_.assign(cells_.size(), GlyphMark{});
+  ++drawing_;
   line_pattern_ = 0xFFFF;
   fill_.fill(0xFF);
   colour_ = static_cast<int16_t>(info->colours - 1);
   text_colour_ = info->graphics ? static_cast<int16_t>(info->colours - 1) : 7;
   cur_x_ = cur_y_ = 0;
   text_row_ = text_column_ = 1;
+  pick_text_glyphs();
+  // The framebuffer may have moved with its new size.
+  if (current_adapter == this) publish_plane();
   if (!info->graphics && text_sink_) text_sink_->clear();
   touch();
   return info->rows;
@@ -229,6 +249,7 @@ void Adapter::plot(int x, int y, int16_t colour) {
 }
 
 void Adapter::clear_screen() {
+  ++drawing_;
   if (!pixels_.empty()) std::memset(pixels_.data(), 0, pixels_.size());
   std::fill(cells_.begin(), cells_.end(), TextCell{' ', 0x07});
   text_row_ = text_column_ = 1;
@@ -237,6 +258,7 @@ void Adapter::clear_screen() {
 }
 
 void Adapter::line_to(int16_t x, int16_t y) {
+  ++drawing_;
   const int16_t from_x = cur_x_, from_y = cur_y_;
   cur_x_ = x;
   cur_y_ = y;
@@ -271,6 +293,7 @@ void Adapter::line_to(int16_t x, int16_t y) {
 }
 
 void Adapter::rectangle(int16_t kind, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  ++drawing_;
   if (!info_->graphics) return;
   const int left = std::min(x1, x2), right = std::max(x1, x2);
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
@@ -310,6 +333,7 @@ void Adapter::set_text_position(int16_t row, int16_t column) {
 }
 
 void Adapter::scroll_up() {
+  ++drawing_;
   const auto cols = static_cast<std::size_t>(info_->columns);
   std::move(cells_.begin() + static_cast<std::ptrdiff_t>(cols), cells_.end(), cells_.begin());
   std::fill(cells_.end() - static_cast<std::ptrdiff_t>(cols), cells_.end(), TextCell{' ', 0x07});
@@ -342,31 +366,8 @@ void Adapter::put_char(uint8_t c) {
     text_sink_->put(static_cast<int16_t>(text_row_ - 1), static_cast<int16_t>(text_column_ - 1), cells_[index]);
   }
   if (info_->graphics) {
-    const int x0 = (text_column_ - 1) * info_->cell_width;
-    const int y0 = (text_row_ - 1) * info_->cell_height;
-    const GlyphTable* table = glyphs(info_->cell_height);
-    const auto ink = static_cast<uint8_t>(text_colour_);
-    // Every cell of the text grid lies on the screen except the rows that
-    // reach past its bottom (the 30 rows of 16 pixels fill 480 exactly; the
-    // 25 rows of 14 end at 350, of 348 on the Hercules card).
-    const int rows = std::min<int>(info_->cell_height, info_->height - y0);
-    const int columns = std::min<int>(info_->cell_width, info_->width - x0);
-    const std::span<const uint8_t> glyph = table ? table->glyph(c) : std::span<const uint8_t>();
-    for (int r = 0; r < rows; ++r) {
-      const uint8_t bits = glyph.empty() ? 0 : glyph[static_cast<std::size_t>(r)];
-      uint8_t* row = pixels_.data() + static_cast<std::size_t>(y0 + r) * static_cast<std::size_t>(info_->width) +
-                     static_cast<std::size_t>(x0);
-      // The glyph's 8 columns at once: a status line is redrawn for every
-      // row a print sends.
-      uint8_t eight[8];
-      for (int col = 0; col < 8; ++col) eight[col] = (bits & (0x80u >> col)) ? ink : 0;
-      std::memcpy(row, eight, static_cast<std::size_t>(std::min(columns, 8)));
-      if (columns > 8) {
-        // The 9th column of a 9-pixel cell repeats the 8th for the line
-        // drawing characters C0-DF, so boxes join up; elsewhere it is blank.
-        row[8] = (c >= 0xC0 && c <= 0xDF && (bits & 1)) ? ink : 0;
-      }
-    }
+    GlyphMark& mark = glyph_marks_[index];
+    if (!mark.shows(drawing_, c, static_cast<uint8_t>(text_colour_))) draw_glyph(c, mark);
   }
   if (++text_column_ > info_->columns) {
     text_column_ = 1;
@@ -374,19 +375,114 @@ void Adapter::put_char(uint8_t c) {
   }
 }
 
-void Adapter::out_text(std::string_view text) {
+namespace {
+
+// Each bit of a glyph row to one byte of 0 or 1, bit 7 to the first byte
+// in memory, so that a row times the colour is the cell's 8 pixels.
+constexpr std::array<uint64_t, 256> make_row_spread() {
+  std::array<uint64_t, 256> spread{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    uint64_t pixels = 0;
+    for (unsigned col = 0; col < 8; ++col) {
+      const unsigned byte = std::endian::native == std::endian::little ? col : 7 - col;
+      if (bits & (0x80u >> col)) pixels |= uint64_t{1} << (8 * byte);
+    }
+    spread[bits] = pixels;
+  }
+  return spread;
+}
+constexpr std::array<uint64_t, 256> row_spread = make_row_spread();
+
+// The 9th column of a 9-pixel cell repeats the 8th for the line drawing
+// characters C0-DF, so boxes join up; elsewhere it is blank.
+bool repeats_8th_column(uint8_t c) { return c >= 0xC0 && c <= 0xDF; }
+
+}  // namespace
+
+// The glyph in the text colour on colour 0, over the whole cell at the text
+// position. Rows are written 8 pixels at a time; only a cell that reaches
+// past the screen's edge (the bottom row of Hercules text, 25 x 14 lines on
+// 348) is cut, pixel by pixel. A cell that shows this glyph in this colour
+// already, with nothing but text drawn since, keeps its pixels: a chart
+// print rewrites its progress line for every raster row, 640 times, and
+// only its digits change: the callers ask the cell's mark first.
+void Adapter::draw_glyph(uint8_t c, GlyphMark& mark) {
+  const auto colour = static_cast<uint8_t>(text_colour_);
+  mark = GlyphMark{drawing_, c, colour};
+  const int cell_width = info_->cell_width, cell_height = info_->cell_height;
+  const int x0 = (text_column_ - 1) * cell_width;
+  const int y0 = (text_row_ - 1) * cell_height;
+  static constexpr uint8_t blank[16] = {};
+  const uint8_t* rows = text_glyphs_ >= 0
+                            ? &glyphs_[static_cast<std::size_t>(text_glyphs_)].rows[static_cast<std::size_t>(c) *
+                                                                                     static_cast<std::size_t>(cell_height)]
+                            : blank;
+  const bool ninth = cell_width > 8 && repeats_8th_column(c);
+  if (x0 + cell_width > info_->width || cell_width < 8 || cell_height > 16) {
+    for (int r = 0; r < cell_height; ++r) {
+      const uint8_t bits = text_glyphs_ >= 0 ? rows[r] : 0;
+      for (int col = 0; col < cell_width; ++col) {
+        const bool on = col < 8 ? (bits & (0x80u >> col)) != 0 : ninth && (bits & 1);
+        plot(x0 + col, y0 + r, on ? text_colour_ : 0);
+      }
+    }
+    return;
+  }
+  const int visible_rows = std::min(cell_height, info_->height - y0);
+  const auto width = static_cast<std::size_t>(info_->width);
+  uint8_t* line = pixels_.data() + static_cast<std::size_t>(y0) * width + static_cast<std::size_t>(x0);
+  for (int r = 0; r < visible_rows; ++r, line += width) {
+    const uint8_t bits = rows[r];
+    const uint64_t pixels = row_spread[bits] * colour;
+    std::memcpy(line, &pixels, 8);
+    if (cell_width == 9) line[8] = ninth && (bits & 1) ? colour : 0;
+  }
+}
+
+// Characters in a graphics mode that all fit on the current row, which
+// must be on the screen: as put_char does them one by one, with the cell
+// and its attribute worked out once.
+void Adapter::put_row(std::string_view text) {
+  const auto attribute = static_cast<uint8_t>((text_colour_ & 0x0F) | ((text_colour_ & 0x10) ? 0x80 : 0));
+  const auto colour = static_cast<uint8_t>(text_colour_);
+  auto index = static_cast<std::size_t>(text_row_ - 1) * static_cast<std::size_t>(info_->columns) +
+               static_cast<std::size_t>(text_column_ - 1);
   for (char ch : text) {
     const auto c = static_cast<uint8_t>(ch);
+    cells_[index] = TextCell{c, attribute};
+    GlyphMark& mark = glyph_marks_[index];
+    if (!mark.shows(drawing_, c, colour)) draw_glyph(c, mark);
+    ++index;
+    ++text_column_;
+  }
+  if (text_column_ > info_->columns) {
+    text_column_ = 1;
+    ++text_row_;
+  }
+}
+
+void Adapter::out_text(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<uint8_t>(text[i]);
     if (c == '\n') {
       text_column_ = 1;
       // A line feed below the last row scrolls the one still pending, so
       // every line feed moves the text one row.
       if (text_row_ > info_->rows) scroll_up();
       else ++text_row_;
+      ++i;
     } else if (c == '\r') {
       text_column_ = 1;
+      ++i;
+    } else if (info_->graphics && text_row_ <= info_->rows) {
+      const auto room = static_cast<std::size_t>(info_->columns - text_column_ + 1);
+      std::size_t n = 0;
+      while (n < room && i + n < text.size() && text[i + n] != '\n' && text[i + n] != '\r') ++n;
+      put_row(text.substr(i, n));
+      i += n;
     } else {
       put_char(c);
+      ++i;
     }
   }
   touch();
@@ -403,9 +499,17 @@ std::span<const Rgb> Adapter::palette() const {
   }
 }
 
+void Adapter::publish_plane() const {
+  detail::bound_plane = info_->graphics ? detail::read_plane{pixels_.data(), static_cast<std::size_t>(info_->width),
+                                                             static_cast<std::size_t>(info_->height)}
+                                        : detail::read_plane{nullptr, 0, 0};
+}
+
 Adapter* bind_adapter(Adapter* adapter) {
   Adapter* previous = current_adapter;
   current_adapter = adapter;
+  if (adapter != nullptr) adapter->publish_plane();
+  else detail::bound_plane = {nullptr, 0, 0};
   return previous;
 }
 

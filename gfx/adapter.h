@@ -116,8 +116,8 @@ class Adapter {
   void move_to(int16_t x, int16_t y) { cur_x_ = x, cur_y_ = y; }
   void line_to(int16_t x, int16_t y);
   void rectangle(int16_t kind, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-  // Defined here so that the print's pixel-by-pixel read-back costs no
-  // call of its own.
+  // gfx_get_pixel reads the bound adapter's framebuffer directly (gfx.h);
+  // this is the same read for an adapter that is not bound.
   int16_t get_pixel(int16_t x, int16_t y) const {
     if (!info_->graphics || x < 0 || y < 0 || x >= info_->width || y >= info_->height) return -1;
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(info_->width) + static_cast<std::size_t>(x)];
@@ -150,8 +150,28 @@ class Adapter {
   void touch() { ++generation_; }
 
  private:
+  friend Adapter* bind_adapter(Adapter* adapter);
+  // Makes this adapter's framebuffer the one gfx_get_pixel reads.
+  void publish_plane() const;
   void plot(int x, int y, int16_t colour);
+  // What a text cell of a graphics mode shows: the glyph and colour last
+  // drawn there, valid while `drawing` is the adapter's count of other
+  // drawing (anything but text changes it).
+  struct GlyphMark {
+    uint64_t drawing = 0;
+    uint8_t character = 0;
+    uint8_t colour = 0;
+    bool shows(uint64_t now, uint8_t c, uint8_t in_colour) const {
+      return drawing == now && character == c && colour == in_colour;
+    }
+  };
+
   void put_char(uint8_t c);
+  void put_row(std::string_view text);
+  void draw_glyph(uint8_t c, GlyphMark& mark);
+  // Looks up the glyph table of the mode's cell height once, not for
+  // every character.
+  void pick_text_glyphs();
   void scroll_up();
   int16_t clamp_colour(int16_t index) const;
 
@@ -167,11 +187,16 @@ class Adapter {
   int16_t cur_x_ = 0, cur_y_ = 0;
   int16_t text_row_ = 1, text_column_ = 1;
   std::vector<GlyphTable> glyphs_;
+  int text_glyphs_ = -1;  // index into glyphs_ of the mode's cell height; -1: none
+  std::vector<GlyphMark> glyph_marks_;  // one a text cell
+  uint64_t drawing_ = 1;  // counts drawing other than text; never 0, which no mark is valid for
   TextSink* text_sink_ = nullptr;
   uint64_t generation_ = 0;
 };
 
 // Binds the adapter the gfx_* operations act on; returns the one replaced.
+// The adapter is bound by its address: it must stay where it is, and alive,
+// while it is bound.
 // With none bound the drawing operations do nothing and gfx_get_pixel gives
 // -1, as in a text mode; gfx_set_mode gives 0.
 Adapter* bind_adapter(Adapter* adapter);

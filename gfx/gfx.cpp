@@ -34,12 +34,6 @@ void gfx_line_to(int16_t x, int16_t y) {
 void gfx_rectangle(int16_t kind, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (adapter()) adapter()->rectangle(kind, x1, y1, x2, y2);
 }
-// Called once for every pixel a print reads back: one look-up of the bound
-// adapter, and its get_pixel is inline.
-int16_t gfx_get_pixel(int16_t x, int16_t y) {
-  const gfx::Adapter* a = adapter();
-  return a != nullptr ? a->get_pixel(x, y) : -1;
-}
 void gfx_set_fill_pattern(const uint8_t pattern[8]) {
   if (adapter() && pattern) adapter()->set_fill_pattern(std::span<const uint8_t, 8>(pattern, 8));
 }

@@ -5,6 +5,7 @@
 // The operations act on the display adapter the host binds (gfx/adapter.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The video configuration, in this order of fields. Text modes give 0
@@ -45,8 +46,6 @@ void gfx_move_to(int16_t x, int16_t y);
 // A line from the current position, which becomes (x, y).
 void gfx_line_to(int16_t x, int16_t y);
 void gfx_rectangle(int16_t kind, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-// The colour index at (x, y); -1 outside the screen and in a text mode.
-int16_t gfx_get_pixel(int16_t x, int16_t y);
 // Byte r paints screen rows with y mod 8 = r; bit 7 is the column with
 // x mod 8 = 0. Kept until replaced or a mode is set.
 void gfx_set_fill_pattern(const uint8_t pattern[8]);
@@ -57,3 +56,29 @@ void gfx_set_text_colour(int16_t index);
 // moves right; LF goes to column 1 of the next row, CR to column 1; text
 // wraps past the last column and the screen scrolls up below the last row.
 void gfx_out_text(const char* text);
+
+namespace gfx::detail {
+// The framebuffer of the bound adapter as gfx_get_pixel reads it: `width`
+// palette indexes a row, row by row. 0 x 0 in a text mode and while no
+// adapter is bound, so that every read gives -1. Kept by the adapter
+// (gfx/adapter.h) whenever one is bound or the bound one sets a mode.
+struct read_plane {
+  const uint8_t* pixels;
+  std::size_t width;
+  std::size_t height;
+};
+extern read_plane bound_plane;
+}  // namespace gfx::detail
+
+// The colour index at (x, y); -1 outside the screen and in a text mode.
+// Inline, and a read of the framebuffer itself: a chart print reads every
+// pixel of the screen through it, a quarter of a million on a VGA screen.
+inline int16_t gfx_get_pixel(int16_t x, int16_t y) {
+  // A copy, so that a loop of reads keeps the plane in registers.
+  const gfx::detail::read_plane plane = gfx::detail::bound_plane;
+  // Negative coordinates read as unsigned are beyond any width or height.
+  const std::size_t column = static_cast<uint16_t>(x), row = static_cast<uint16_t>(y);
+  if (column < plane.width && row < plane.height) [[likely]]
+    return plane.pixels[row * plane.width + column];
+  return -1;
+}

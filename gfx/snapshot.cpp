@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <bit>
+#include <span>
 #include <numeric>
 #include <vector>
 
@@ -26,9 +28,25 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+// What is encoded: width x height palette indexes, row by row, each below
+// the palette's size, and the palette. Either an Image or the framebuffer of
+// a graphics mode as it stands, which is then not copied first.
+struct Picture {
+  int width;
+  int height;
+  std::span<const uint8_t> pixels;
+  std::span<const Rgb> palette;
+};
+
+// Level 1 of zlib, its fastest: a chart screen is long runs of a few
+// colours, which every level compresses about as well (a VGA chart takes
+// some 12 KB at level 1, 6 KB at the default level 6, which takes four
+// times as long).
+constexpr int compression_level = 1;
+
 // Encodes into an open file. Only plain data lives in this frame, since
 // libpng leaves it by longjmp on an error.
-bool encode(std::FILE* file, const Image& image, const std::vector<png_color>& palette,
+bool encode(std::FILE* file, const Picture& image, const std::vector<png_color>& palette,
             const std::vector<png_bytep>& rows, PngError& error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
   if (png == nullptr) {
@@ -42,6 +60,10 @@ bool encode(std::FILE* file, const Image& image, const std::vector<png_color>& p
     return false;
   }
   png_init_io(png, file);
+  png_set_compression_level(png, compression_level);
+  // Every index was checked against the palette before; libpng would check
+  // each again, one at a time.
+  png_set_check_for_invalid_index(png, 0);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
@@ -63,16 +85,31 @@ std::pair<uint32_t, uint32_t> pixels_per_unit_4_3(int width, int height) {
   return {x / d, y / d};
 }
 
-std::optional<std::string> write_png(const Image& image, const std::filesystem::path& path) {
-  if (image.width <= 0 || image.height <= 0 || image.palette.empty() || image.palette.size() > 256 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
-    return "'" + path.string() + "': no picture to write";
+namespace {
+
+// Every index below the palette's size. The palettes of the adapters have
+// 2, 4 or 16 colours: for those it is enough that no index has a bit at or
+// above the size's, which 8 indexes at a time show.
+bool within_palette(std::span<const uint8_t> pixels, std::size_t colours) {
+  if (colours >= 256) return true;
+  if (std::has_single_bit(colours)) {
+    uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= pixels.size(); i += 8) {
+      uint64_t word;
+      std::memcpy(&word, pixels.data() + i, 8);
+      bits |= word;
+    }
+    for (; i < pixels.size(); ++i) bits |= pixels[i];
+    const uint64_t beyond = (~static_cast<uint64_t>(colours - 1) & 0xFF) * 0x0101010101010101ull;
+    return (bits & beyond) == 0;
   }
-  const std::size_t colours = image.palette.size();
-  if (std::any_of(image.pixels.begin(), image.pixels.end(), [&](uint8_t v) { return v >= colours; })) {
-    return "'" + path.string() + "': a pixel value beyond the palette";
-  }
+  return std::none_of(pixels.begin(), pixels.end(), [&](uint8_t v) { return v >= colours; });
+}
+
+std::optional<std::string> write_picture(const Picture& image, const std::filesystem::path& path) {
   std::vector<png_color> palette;
+  palette.reserve(image.palette.size());
   for (const Rgb& c : image.palette) palette.push_back(png_color{c.r, c.g, c.b});
   std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
   for (std::size_t y = 0; y < rows.size(); ++y) {
@@ -93,7 +130,11 @@ std::optional<std::string> write_png(const Image& image, const std::filesystem::
   PngError error{};
   const bool encoded = encode(file, image, palette, rows, error);
   int e = 0;
-  if (encoded && (std::fflush(file) != 0 || fsync(fd) != 0)) e = errno;
+  // No fsync: the rename below already replaces an older snapshot whole or
+  // not at all for every reader, and a disk flush (several milliseconds,
+  // more than drawing and encoding the chart) for every picture would only
+  // buy its survival of a power cut in the next moments.
+  if (encoded && std::fflush(file) != 0) e = errno;
   if (std::fclose(file) != 0 && e == 0) e = errno;
   if (!encoded || e != 0) {
     unlink(temp.c_str());
@@ -113,7 +154,29 @@ std::optional<std::string> write_png(const Image& image, const std::filesystem::
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> write_png(const Image& image, const std::filesystem::path& path) {
+  if (image.width <= 0 || image.height <= 0 || image.palette.empty() || image.palette.size() > 256 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+    return "'" + path.string() + "': no picture to write";
+  }
+  if (!within_palette(image.pixels, image.palette.size())) {
+    return "'" + path.string() + "': a pixel value beyond the palette";
+  }
+  return write_picture(Picture{image.width, image.height, image.pixels, image.palette}, path);
+}
+
+// A graphics screen whose indexes all lie within its palette (the adapter
+// keeps them so) is written from the framebuffer itself; anything else as
+// render_screen shows it.
 std::optional<std::string> write_snapshot(const Adapter& adapter, const std::filesystem::path& path) {
+  if (adapter.graphics()) {
+    const ModeInfo& info = adapter.info();
+    const Picture screen{info.width, info.height, adapter.pixels(), adapter.palette()};
+    if (info.width > 0 && info.height > 0 && within_palette(screen.pixels, screen.palette.size()))
+      return write_picture(screen, path);
+  }
   return write_png(render_screen(adapter), path);
 }
 

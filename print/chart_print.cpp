@@ -86,6 +86,50 @@ print_area chart_print_area() {
 
 bool lit(int16_t x, int16_t y) { return gfx_get_pixel(x, y) != 0; }
 
+// The pins of one run: bit 128 for screen column x0, 64 for x0 + 1 and so
+// on, set where pixel (x, y) is lit. Lit and unlit pixels come in no order
+// the processor could foresee, so a whole pass of 8 columns is gathered
+// without a branch on the pixels.
+template <int16_t columns>
+inline uint8_t read_pins(int16_t x0, int16_t y) {
+  unsigned pins = 0;
+#pragma GCC unroll 8
+  for (int16_t i = 0; i < columns; ++i) pins = pins * 2 + lit(static_cast<int16_t>(x0 + i), y);
+  return static_cast<uint8_t>(pins);
+}
+
+// The same for the last pass of a screen whose width is not a whole number
+// of passes.
+uint8_t read_pins(int16_t x0, int16_t columns, int16_t y) {
+  unsigned pins = 0;
+  for (int16_t i = 0; i < columns; ++i) pins |= static_cast<unsigned>(lit(static_cast<int16_t>(x0 + i), y)) << (7 - i);
+  return static_cast<uint8_t>(pins);
+}
+
+// Of the pins of a run, those whose pixel below, (x, y + 1), is lit too;
+// only the pixels below lit ones are read.
+uint8_t read_joined(int16_t x0, int16_t y, uint8_t pins) {
+  uint8_t joined = 0;
+  for (int16_t i = 0; i < pass_columns; ++i) {
+    const auto pin = static_cast<uint8_t>(0x80u >> i);
+    if ((pins & pin) && lit(static_cast<int16_t>(x0 + i), static_cast<int16_t>(y + 1))) joined |= pin;
+  }
+  return joined;
+}
+
+// The dots of one raster byte of column x, from screen row y downwards:
+// 8 pixels a dot each, or 4 pixels two dots each, bit 128 first.
+template <bool doubled>
+inline uint8_t read_dots(int16_t x, int16_t y) {
+  unsigned dots = 0;
+#pragma GCC unroll 8
+  for (int16_t i = 0; i < (doubled ? 4 : 8); ++i) {
+    const unsigned on = lit(x, static_cast<int16_t>(y - i));
+    dots = doubled ? dots * 4 + on * 3 : dots * 2 + on;
+  }
+  return static_cast<uint8_t>(dots);
+}
+
 line_buffer take_line(int16_t size) {
   const auto n = static_cast<uint16_t>(size);
   return {static_cast<uint8_t*>(host_alloc(n)), n};
@@ -112,25 +156,34 @@ void dot_matrix_dump(int16_t handle, int16_t density, const print_area& area, li
     const int16_t x_end = static_cast<int16_t>(x0 + pass_columns) < area.width
                               ? static_cast<int16_t>(x0 + pass_columns)
                               : area.width;
-    uint8_t pin = 128;
-    for (int16_t x = x0; x < x_end; ++x, pin = static_cast<uint8_t>(pin >> 1)) {
+    // Row by row across the pass, so that the pixels of one run are read
+    // from one stretch of the framebuffer rather than a column at a time
+    // down the screen; each run gets the same bits either way.
+    const auto columns = static_cast<int16_t>(x_end - x0);
+    auto runs = [&](auto read_pins_of_row) {
       for (int16_t j = 0; j < area.printed; ++j) {
         const auto y = static_cast<int16_t>(area.printed - 1 - j);
-        if (!lit(x, y)) continue;
+        const uint8_t pins = read_pins_of_row(y);
+        if (pins == 0) continue;
         any_lit = true;
         uint8_t* run = line.bytes + j * k;
         if (k == 2) {
-          run[0] |= pin;
-          run[1] |= pin;
+          run[0] |= pins;
+          run[1] |= pins;
         } else {
           // The first column byte of a run joins it to the run before: it
           // is struck only when the pixel below on the screen is lit too,
           // so a lit stretch prints unbroken and a lone pixel prints k - 1
           // columns wide.
-          for (int16_t b = 1; b < k; ++b) run[b] |= pin;
-          if (j > 0 && lit(x, static_cast<int16_t>(y + 1))) run[0] |= pin;
+          if (j > 0) run[0] |= read_joined(x0, y, pins);
+          for (int16_t b = 1; b < k; ++b) run[b] |= pins;
         }
       }
+    };
+    if (columns == pass_columns) {
+      runs([x0](int16_t y) { return read_pins<pass_columns>(x0, y); });
+    } else {
+      runs([x0, columns](int16_t y) { return read_pins(x0, columns, y); });
     }
     if (any_lit) {
       chart_print_write(handle, header, pass_header_size);
@@ -167,7 +220,21 @@ void page_printer_dump(int16_t handle, const print_area& area, line_buffer& line
   for (int16_t x = 0; x < area.width; ++x) {
     chart_print_progress(x);
     std::memset(line.bytes, 0, line.size);
-    for (int16_t j = 0; j < area.printed; ++j) {
+    // A byte's dots are gathered before it is stored: 8 pixels to a byte,
+    // 4 when each pixel gives two dots.
+    const int16_t per_byte = doubled ? 4 : 8;
+    const auto whole = static_cast<int16_t>(area.printed / per_byte);
+    uint8_t* out = line.bytes;
+    // y runs down from the top printed row while a whole byte's rows are
+    // left below it.
+    if (doubled) {
+      for (auto y = static_cast<int16_t>(area.printed - 1); y >= 3; y = static_cast<int16_t>(y - 4))
+        *out++ = read_dots<true>(x, y);
+    } else {
+      for (auto y = static_cast<int16_t>(area.printed - 1); y >= 7; y = static_cast<int16_t>(y - 8))
+        *out++ = read_dots<false>(x, y);
+    }
+    for (auto j = static_cast<int16_t>(whole * per_byte); j < area.printed; ++j) {
       const auto y = static_cast<int16_t>(area.printed - 1 - j);
       if (!lit(x, y)) continue;
       if (doubled) {
@@ -180,6 +247,23 @@ void page_printer_dump(int16_t handle, const print_area& area, line_buffer& line
     chart_print_write(handle, line.bytes, n);
   }
   chart_print_write(handle, pcl_end, static_cast<int16_t>(sizeof pcl_end));
+}
+
+// The decimal digits of a signed 16-bit value, with a minus sign when it is
+// negative, zero-terminated: at most 7 bytes. (A page-printer job writes a
+// progress line for every screen column: 640 of them.)
+void decimal(int16_t value, char out[8]) {
+  char reversed[6];
+  int count = 0;
+  int32_t v = value < 0 ? -int32_t{value} : value;
+  do {
+    reversed[count++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  char* p = out;
+  if (value < 0) *p++ = '-';
+  while (count > 0) *p++ = reversed[--count];
+  *p = '\0';
 }
 
 }  // namespace
@@ -234,7 +318,7 @@ void chart_print_progress(int16_t x) {
   // never shows 100. A screen without columns has no progress to show.
   const float percent = w > 0 ? static_cast<float>(x * 100.0 / w) : 0.0f;
   char digits[8];
-  std::snprintf(digits, sizeof digits, "%d", static_cast<int16_t>(static_cast<int32_t>(percent)));
+  decimal(static_cast<int16_t>(static_cast<int32_t>(percent)), digits);
   gfx_set_text_position(status_row, progress_column);
   gfx_set_text_colour(value_colour);
   gfx_out_text(" ");

@@ -1,5 +1,8 @@
 #include "runner/machine.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "gfx/font.h"
 #include "runner/terminal_keys.h"
 
@@ -21,12 +24,38 @@ Machine::Machine(const MachineOptions& options)
   keyboard_.attach(terminal_.get());
   previous_keyboard_ = dos::bind_keyboard(&keyboard_);
   previous_files_ = dos::bind_files(&files_);
+  enter_live();
 }
 
+namespace {
+// The machines alive now. Each remembers what was bound before it; when one
+// ends, the others that remembered it take over what it remembered, as in
+// a list, so that none is left pointing at a machine that is gone whatever
+// the order machines end in.
+std::vector<Machine*>& live_machines() {
+  static std::vector<Machine*> live;
+  return live;
+}
+}  // namespace
+
+void Machine::enter_live() { live_machines().push_back(this); }
+
+// A machine gives the module back to what was bound before it, but only
+// while its own parts are still the bound ones: a machine bound since owns
+// the binding.
 Machine::~Machine() {
-  dos::bind_files(previous_files_);
-  dos::bind_keyboard(previous_keyboard_);
-  gfx::bind_adapter(previous_display_);
+  auto& live = live_machines();
+  live.erase(std::find(live.begin(), live.end(), this));
+  for (Machine* m : live) {
+    if (m->previous_display_ == &display_) m->previous_display_ = previous_display_;
+    if (m->previous_keyboard_ == &keyboard_) m->previous_keyboard_ = previous_keyboard_;
+    if (m->previous_files_ == &files_) m->previous_files_ = previous_files_;
+  }
+  if (dos::FileTable* bound = dos::bind_files(previous_files_); bound != &files_) dos::bind_files(bound);
+  if (dos::KeyboardDevice* bound = dos::bind_keyboard(previous_keyboard_); bound != &keyboard_) {
+    dos::bind_keyboard(bound);
+  }
+  if (gfx::bound_adapter() == &display_) gfx::bind_adapter(previous_display_);
 }
 
 }  // namespace runner

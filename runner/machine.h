@@ -66,6 +66,8 @@ class Machine {
   }
 
  private:
+  void enter_live();
+
   host::Runtime host_;
   std::filesystem::path output_dir_;
   dos::KeyBuffer keyboard_;

@@ -409,6 +409,61 @@ TEST(GfxAdapter, GraphicsTextScrollsThePixelsUpByOneCellRow) {
   EXPECT_TRUE(same_picture(a.pixels(), want));
 }
 
+// Text written again where it stands (a print's progress line, rewritten
+// for every raster row) must show whatever was drawn since as overwritten:
+// the adapter may keep a cell's pixels only while nothing else touched the
+// screen.
+TEST(GfxAdapter, TextWrittenAgainOverItselfShowsTheGlyphWhateverWasDrawnSince) {
+  gfx::GlyphTable inverted = test_glyphs(16);
+  for (int r = 0; r < 16; ++r) inverted.rows[static_cast<std::size_t>('F' * 16 + r)] ^= 0xFF;
+  struct Case {
+    const char* what;
+    void (*between)(Adapter&, const gfx::GlyphTable& inverted);
+    void (*left)(Picture&);  // what the step leaves outside the cell
+    uint8_t colour;           // of the glyph written again
+    bool inverted_glyphs;     // the table it is written with
+  };
+  auto nothing = [](Picture&) {};
+  const Case cases[] = {
+      {"nothing", [](Adapter&, const gfx::GlyphTable&) {}, nothing, 15, false},
+      {"a filled rectangle over the cell",
+       [](Adapter& a, const gfx::GlyphTable&) { a.rectangle(gfx_interior, 10, 10, 30, 40); },
+       [](Picture& p) {
+         for (int y = 10; y <= 40; ++y)
+           for (int x = 10; x <= 30; ++x) p.at(x, y) = 9;
+       },
+       15, false},
+      {"a line through the cell",
+       [](Adapter& a, const gfx::GlyphTable&) {
+         a.move_to(0, 20);
+         a.line_to(639, 20);
+       },
+       [](Picture& p) {
+         for (int x = 0; x < 640; ++x) p.at(x, 20) = 9;
+       },
+       15, false},
+      {"a cleared screen", [](Adapter& a, const gfx::GlyphTable&) { a.clear_screen(); }, nothing, 15, false},
+      {"another text colour", [](Adapter& a, const gfx::GlyphTable&) { a.set_text_colour(4); }, nothing, 4, false},
+      {"another glyph table", [](Adapter& a, const gfx::GlyphTable& t) { a.set_glyphs(t); }, nothing, 15, true},
+      {"the same mode set again", [](Adapter& a, const gfx::GlyphTable&) { a.set_mode(18); }, nothing, 15, false},
+  };
+  for (const Case& c : cases) {
+    Adapter a(AdapterKind::vga, Monitor::analog, 3);
+    a.set_glyphs(test_glyphs(16));
+    a.set_mode(18);
+    a.set_colour(9);
+    a.set_text_position(2, 2);
+    a.out_text("F");
+    c.between(a, inverted);
+    a.set_text_position(2, 2);
+    a.out_text("F");
+    Picture want(640, 480, 0);
+    c.left(want);
+    want.glyph(8, 16, 8, (c.inverted_glyphs ? inverted : test_glyphs(16)).glyph('F'), c.colour);
+    EXPECT_TRUE(same_picture(a.pixels(), want)) << "after " << c.what;
+  }
+}
+
 TEST(GfxAdapter, WithoutABoundAdapterTheOperationsDoNothing) {
   gfx::Adapter* previous = gfx::bind_adapter(nullptr);
   EXPECT_EQ(gfx_set_mode(18), 0);

@@ -212,7 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
 // host language's INKEY() codes.
 TEST_F(WindowTest, KeysTypedInTheWindowReachInkeyWithTheirCodes) {
   const std::vector<std::pair<std::string, int>> keys = {
-      {"x", 120},   {"A", 65},      {"adiaeresis", 132}, {"Return", 13}, {"Escape", 27}, {"BackSpace", 8},
+      // Only keys of the server's own keymap: for a keysym it lacks, xdotool
+      // maps a spare keycode for a moment, and a window slow to read the event
+      // (a sanitizer build under load) then finds the mapping gone. Characters
+      // beyond ASCII are checked where text input becomes code page 437.
+      {"x", 120},   {"A", 65},      {"semicolon", 59},   {"Return", 13}, {"Escape", 27}, {"BackSpace", 8},
       {"Tab", 9},   {"Up", 5},      {"Down", 24},        {"Left", 19},   {"Right", 4},   {"Home", 1},
       {"End", 6},   {"Prior", 18},  {"Next", 3},         {"Delete", 7},  {"Insert", 22}, {"F1", 28},
       {"F2", -1},   {"F10", -9},

@@ -25,6 +25,26 @@ constexpr std::size_t max_block_size = 65535;
 
 constexpr std::size_t not_found = std::string_view::npos;
 
+// The first occurrence of `search` in `text` at or after `from`. The
+// search texts begin with a blank, which every word of a text has: the
+// library's find stops at each blank to compare the rest. The scan here
+// looks for the second byte, a letter, and compares around it.
+std::size_t find(std::string_view text, std::string_view search, std::size_t from = 0) {
+  const std::size_t m = search.size();
+  if (m < 2) return m == 0 ? not_found : text.find(search, from);
+  if (from > text.size() || text.size() - from < m) return not_found;
+  const char* const t = text.data();
+  const char* const s = search.data();
+  const char* const last = t + (text.size() - m) + 1;  // where the second byte of the last candidate lies
+  for (const char* p = t + from + 1; p <= last;) {
+    p = static_cast<const char*>(std::memchr(p, s[1], static_cast<std::size_t>(last - p) + 1));
+    if (p == nullptr) return not_found;
+    if (p[-1] == s[0] && std::memcmp(p + 1, s + 2, m - 2) == 0) return static_cast<std::size_t>(p - 1 - t);
+    ++p;
+  }
+  return not_found;
+}
+
 // Sizes of 32,768 bytes and more read as negative in the signed record; the
 // block's size is the same 16 bits read as unsigned.
 uint16_t recorded_size() { return static_cast<uint16_t>(work_buffer.size); }
@@ -116,14 +136,14 @@ const char* replace_each(const char* text, std::size_t length, std::string_view 
   const std::string_view t(text, length);
   const std::size_t step = search.size() - static_cast<std::size_t>(overlap);
   std::size_t count = 0;
-  for (std::size_t at = first; at != not_found; at = t.find(search, at + step)) ++count;
+  for (std::size_t at = first; at != not_found; at = find(t, search, at + step)) ++count;
 
   const std::size_t new_length = length - count * step + count * (replacement.size() - static_cast<std::size_t>(overlap));
   char* block = take_block(new_length);
   const std::string_view written = replacement.substr(0, replacement.size() - static_cast<std::size_t>(overlap));
   char* out = block;
   std::size_t from = 0;
-  for (std::size_t at = first; at != not_found; at = t.find(search, from)) {
+  for (std::size_t at = first; at != not_found; at = find(t, search, from)) {
     std::memcpy(out, text + from, at - from);
     out += at - from;
     std::memcpy(out, written.data(), written.size());
@@ -142,7 +162,7 @@ const char* replace_text(const char* text, const char* search, const char* repla
   const std::string_view s(search);
   const std::string_view r(replacement);
   if (s.empty()) return text;
-  const std::size_t first = t.find(s);
+  const std::size_t first = find(t, s);
   if (first == not_found) return text;
   if (every == 0) return replace_at(text, t.size(), s, r, first);
 
@@ -153,7 +173,7 @@ const char* replace_text(const char* text, const char* search, const char* repla
   if (overlap >= 0) return replace_each(text, t.size(), s, r, first, overlap);
 
   const char* current = text;
-  for (std::size_t at = first; at != not_found; at = std::string_view(current).find(s)) {
+  for (std::size_t at = first; at != not_found; at = find(current, s)) {
     current = replace_at(current, std::strlen(current), s, r, at);
   }
   return current;
