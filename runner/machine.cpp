@@ -32,9 +32,12 @@ namespace {
 // ends, the others that remembered it take over what it remembered, as in
 // a list, so that none is left pointing at a machine that is gone whatever
 // the order machines end in.
+//
+// The list is never destroyed: a machine kept in a static (a fuzz target
+// keeps one per set-up) may end after every static of this file, at exit.
 std::vector<Machine*>& live_machines() {
-  static std::vector<Machine*> live;
-  return live;
+  static auto* const live = new std::vector<Machine*>;
+  return *live;
 }
 }  // namespace
 
