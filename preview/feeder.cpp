@@ -15,7 +15,7 @@ constexpr std::size_t compact_threshold = std::size_t{1} << 16;
 PageFeeder::PageFeeder(const Sheet& sheet) : sheet_(sheet) {}
 
 void PageFeeder::put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint16_t h, bool struck) {
-  marked_ = true;
+  mark();
   if (x < 0 || y < 0 || x >= sheet_.printable_width || y >= sheet_.printable_height) return;
   dots_.push_back(Dot{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), w, h, struck});
   if (dots_.size() >= compact_threshold && dots_.size() >= 2 * compacted_size_) compact();

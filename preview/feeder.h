@@ -27,8 +27,17 @@ class PageFeeder {
   // lost, as the printer loses it.
   void put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint16_t h, bool struck = true);
   // Something was printed that leaves no dot (text).
-  void mark() { marked_ = true; }
+  void mark() {
+    if (!marked_) marked_at_ = reading_at_;
+    marked_ = true;
+  }
   bool marked() const { return marked_; }
+
+  // The offset of the command being read, told by the interpreter before
+  // each one, so that a page can name the command that began it.
+  void reading_at(std::size_t offset) { reading_at_ = offset; }
+  // The offset of the command that first printed on the open page.
+  std::size_t marked_at() const { return marked_at_; }
 
   // Ends the current page, marked or not, and starts a blank one. False
   // when that passes max_pages.
@@ -47,6 +56,8 @@ class PageFeeder {
   std::vector<Dot> dots_;
   std::size_t compacted_size_ = 0;
   bool marked_ = false;
+  std::size_t reading_at_ = 0;
+  std::size_t marked_at_ = 0;
 };
 
 }  // namespace preview

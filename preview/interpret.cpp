@@ -34,9 +34,12 @@ Interpretation read_print(std::span<const std::uint8_t> data, std::optional<Lang
   }
   Interpretation result;
   result.error = reader->error();
+  // A page one too many that is still open at the end of the data is named
+  // by the command that began it: the end of the data is no byte of it.
+  const std::size_t open_page_from = paper_path.marked_at();
   result.pages = paper_path.finish();
   if (!result.error && result.pages.size() > max_pages) {
-    result.error = DataError{data.size(), "more than " + std::to_string(max_pages) + " pages"};
+    result.error = DataError{open_page_from, "more than " + std::to_string(max_pages) + " pages"};
   }
   return result;
 }

@@ -32,6 +32,7 @@ class Reader {
   bool read(bool to_form_feed) {
     while (pos_ < data_.size() && !error_) {
       form_fed_ = false;
+      feeder_.reading_at(pos_);
       step();
       if (form_fed_ && to_form_feed && !error_) return true;
     }
