@@ -32,9 +32,12 @@ namespace {
 // ends, the others that remembered it take over what it remembered, as in
 // a list, so that none is left pointing at a machine that is gone whatever
 // the order machines end in.
+//
+// The list is never destroyed: machines held by static objects end at exit,
+// possibly after a function-local static made later would already be gone.
 std::vector<Machine*>& live_machines() {
-  static std::vector<Machine*> live;
-  return live;
+  static std::vector<Machine*>* const live = new std::vector<Machine*>;  // NOLINT: deliberately never freed
+  return *live;
 }
 }  // namespace
 
