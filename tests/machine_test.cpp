@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "gfx/adapter.h"
@@ -32,6 +33,19 @@ TEST(Machine, BindingsNestAndAMachineEndingOutOfTurnLeavesTheBoundOneAlone) {
   // outer one is gone: ending the second binds nothing, not the outer one.
   second.reset();
   EXPECT_EQ(gfx::bound_adapter(), nullptr);
+}
+
+// A machine kept in a static ends at exit, after the statics the machines
+// share may have ended; it must end cleanly then too (the sanitizer build
+// sees a use after free otherwise).
+TEST(Machine, AMachineInAStaticEndsCleanlyAtExit) {
+  EXPECT_EXIT(
+      {
+        static std::unique_ptr<runner::Machine> kept;
+        kept = std::make_unique<runner::Machine>(quiet());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
