@@ -36,7 +36,9 @@ Interpretation read_print(std::span<const std::uint8_t> data, std::optional<Lang
   result.error = reader->error();
   result.pages = paper_path.finish();
   if (!result.error && result.pages.size() > max_pages) {
-    result.error = DataError{data.size(), "more than " + std::to_string(max_pages) + " pages"};
+    // The pages are counted once the data is read: the error stands at its
+    // last byte, which is inside the data like every other error offset.
+    result.error = DataError{data.size() - 1, "more than " + std::to_string(max_pages) + " pages"};
   }
   return result;
 }
