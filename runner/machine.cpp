@@ -33,10 +33,10 @@ namespace {
 // a list, so that none is left pointing at a machine that is gone whatever
 // the order machines end in.
 //
-// The list is never destroyed: a machine kept in a static (a fuzz target
-// keeps one per set-up) may end after every static of this file, at exit.
+// The list is never destroyed: machines held by static objects end at exit,
+// possibly after a function-local static made later would already be gone.
 std::vector<Machine*>& live_machines() {
-  static auto* const live = new std::vector<Machine*>;
+  static std::vector<Machine*>* const live = new std::vector<Machine*>;  // NOLINT: deliberately never freed
   return *live;
 }
 }  // namespace

@@ -3,6 +3,7 @@
 // many is the one still open at the end.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "preview/feeder.h"
@@ -35,6 +36,18 @@ TEST(PreviewLimits, ASheetTooManyIsNamedByTheCommandThatBeganIt) {
   }
   EXPECT_FALSE(preview::interpret(as_bytes(form_feeds), preview::Language::escp, preview::Paper::a4).error)
       << "a thousand sheets are still a print";
+}
+
+TEST(PreviewLimits, TooManyPagesIsReportedInsideTheData) {
+  std::string one_page = "\x1b*r0A\x1b*b1W\xff\x1b*rB\x0c";
+  std::string data;
+  for (std::size_t i = 0; i <= preview::max_pages + 1; ++i) data += one_page;
+  for (const auto language : {std::optional<preview::Language>(preview::Language::pcl), std::optional<preview::Language>()}) {
+    const preview::Interpretation r = preview::interpret(as_bytes(data), language, preview::Paper::a4);
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_NE(r.error->message.find("pages"), std::string::npos) << r.error->message;
+    EXPECT_LT(r.error->offset, data.size());
+  }
 }
 
 }  // namespace
