@@ -38,16 +38,87 @@ struct Picture {
   std::span<const Rgb> palette;
 };
 
-// Level 1 of zlib, its fastest: a chart screen is long runs of a few
-// colours, which every level compresses about as well (a VGA chart takes
-// some 12 KB at level 1, 6 KB at the default level 6, which takes four
-// times as long).
-constexpr int compression_level = 1;
+// Level 2 of zlib, one of its two fastest: a chart screen is long runs of
+// a few colours. Measured on the VGA demo chart at 4 bits a pixel (153,600
+// bytes to deflate): levels 1 and 2 take the same instructions, 8.6 KB and
+// 8.0 KB; level 3 takes 5% more for 7.7 KB, level 4 two thirds more for
+// 6.5 KB; the run-length strategy 9% more for 12 KB. libpng's
+// default filter for a palette image, none, is the fastest too: the Sub
+// filter costs a sixth more and makes the file bigger.
+constexpr int compression_level = 2;
 
-// Encodes into an open file. Only plain data lives in this frame, since
-// libpng leaves it by longjmp on an error.
-bool encode(std::FILE* file, const Picture& image, const std::vector<png_color>& palette,
-            const std::vector<png_bytep>& rows, PngError& error) {
+// Packs a row of indexes, each below 2^Bits, 8 / Bits to a byte with the
+// leftmost pixel in the high bits, as PNG stores them; the last byte of a
+// row is padded with zero bits.
+template <int Bits>
+void pack_row(const uint8_t* in, std::size_t width, uint8_t* out) {
+  constexpr std::size_t per_byte = 8 / Bits;
+  std::size_t x = 0;
+  for (; x + per_byte <= width; x += per_byte) {
+    unsigned byte = 0;
+    for (std::size_t k = 0; k < per_byte; ++k) byte = byte << Bits | in[x + k];
+    *out++ = static_cast<uint8_t>(byte);
+  }
+  if (x < width) {
+    unsigned byte = 0;
+    for (std::size_t k = 0; k < per_byte; ++k) byte = byte << Bits | (x + k < width ? in[x + k] : 0u);
+    *out = static_cast<uint8_t>(byte);
+  }
+}
+
+// 8 bytes as a word, the first in the low byte.
+uint64_t little_endian_word(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The same for the two depths of the adapters' chart modes, 8 indexes at a
+// time in a 64-bit word (byte k of the word is pixel k; the word's bytes
+// are each below 2 or below 16, so no shift carries into a neighbour).
+void pack_row_1(const uint8_t* in, std::size_t width, uint8_t* out) {
+  std::size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const uint64_t word = little_endian_word(in + x);
+    // Multiplying moves bit 0 of byte k to bit 63 - k, and no two of the
+    // products meet in a bit: the top byte is the 8 pixels, pixel 0 highest.
+    *out++ = static_cast<uint8_t>((word * 0x8040201008040201ull) >> 56);
+  }
+  if (x < width) pack_row<1>(in + x, width - x, out);
+}
+
+void pack_row_4(const uint8_t* in, std::size_t width, uint8_t* out) {
+  std::size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const uint64_t word = little_endian_word(in + x);
+    // Byte k becomes pixel k << 4 | pixel k + 1; the even bytes are the
+    // packed ones, gathered into the low 4 bytes.
+    uint64_t pairs = ((word << 4) | (word >> 8)) & 0x00FF00FF00FF00FFull;
+    pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFull;
+    pairs = (pairs | (pairs >> 16)) & 0x00000000FFFFFFFFull;
+    uint32_t packed = static_cast<uint32_t>(pairs);
+    if constexpr (std::endian::native == std::endian::big) packed = __builtin_bswap32(packed);
+    std::memcpy(out, &packed, 4);
+    out += 4;
+  }
+  if (x < width) pack_row<4>(in + x, width - x, out);
+}
+
+void pack_row(int bits, const uint8_t* in, std::size_t width, uint8_t* out) {
+  switch (bits) {
+    case 1: return pack_row_1(in, width, out);
+    case 2: return pack_row<2>(in, width, out);
+    case 4: return pack_row_4(in, width, out);
+    default: std::memcpy(out, in, width);
+  }
+}
+
+// Encodes into an open file; `row` holds one packed row when the picture
+// has fewer than 8 bits an index. Only plain data lives in this frame,
+// since libpng leaves it by longjmp on an error.
+bool encode(std::FILE* file, const Picture& image, const std::vector<png_color>& palette, uint8_t* row,
+            PngError& error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
   if (png == nullptr) {
     std::snprintf(error.message, sizeof error.message, "cannot start libpng");
@@ -64,19 +135,36 @@ bool encode(std::FILE* file, const Picture& image, const std::vector<png_color>&
   // Every index was checked against the palette before; libpng would check
   // each again, one at a time.
   png_set_check_for_invalid_index(png, 0);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+  const int bits = png_bit_depth(palette.size());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), bits,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
   const auto [ppu_x, ppu_y] = pixels_per_unit_4_3(image.width, image.height);
   png_set_pHYs(png, info, ppu_x, ppu_y, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
-  png_write_image(png, const_cast<png_bytepp>(rows.data()));
+  const std::size_t width = static_cast<std::size_t>(image.width);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
+    const uint8_t* indexes = &image.pixels[y * width];
+    if (bits == 8) {
+      png_write_row(png, indexes);
+    } else {
+      pack_row(bits, indexes, width, row);
+      png_write_row(png, row);
+    }
+  }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
 }
 
 }  // namespace
+
+int png_bit_depth(std::size_t colours) {
+  if (colours <= 2) return 1;
+  if (colours <= 4) return 2;
+  if (colours <= 16) return 4;
+  return 8;
+}
 
 std::pair<uint32_t, uint32_t> pixels_per_unit_4_3(int width, int height) {
   uint32_t x = 3u * static_cast<uint32_t>(std::max(width, 1));
@@ -111,10 +199,8 @@ std::optional<std::string> write_picture(const Picture& image, const std::filesy
   std::vector<png_color> palette;
   palette.reserve(image.palette.size());
   for (const Rgb& c : image.palette) palette.push_back(png_color{c.r, c.g, c.b});
-  std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-  for (std::size_t y = 0; y < rows.size(); ++y) {
-    rows[y] = const_cast<png_bytep>(&image.pixels[y * static_cast<std::size_t>(image.width)]);
-  }
+  // A packed row takes at most as many bytes as the row has pixels.
+  std::vector<uint8_t> row(static_cast<std::size_t>(image.width));
 
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
@@ -128,7 +214,7 @@ std::optional<std::string> write_picture(const Picture& image, const std::filesy
     return "cannot write '" + path.string() + "': " + std::strerror(e);
   }
   PngError error{};
-  const bool encoded = encode(file, image, palette, rows, error);
+  const bool encoded = encode(file, image, palette, row.data(), error);
   int e = 0;
   // No fsync: the rename below already replaces an older snapshot whole or
   // not at all for every reader, and a disk flush (several milliseconds,

@@ -47,7 +47,7 @@ TEST(GfxSnapshot, WritesPaletteIndexesPaletteAndAspectAndReplacesAFileWhole) {
   ASSERT_TRUE(d.ok) << d.error;
   EXPECT_EQ(d.width, 5);
   EXPECT_EQ(d.height, 3);
-  EXPECT_EQ(d.bit_depth, 8);
+  EXPECT_EQ(d.bit_depth, 2) << "four colours take 2 bits a pixel";
   EXPECT_EQ(d.colour_type, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(d.pixels, image.pixels);
   EXPECT_EQ(d.palette, image.palette);
@@ -58,6 +58,39 @@ TEST(GfxSnapshot, WritesPaletteIndexesPaletteAndAspectAndReplacesAFileWhole) {
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"out.png"}) << "no temporary file is left";
   EXPECT_EQ(std::filesystem::status(dir / "out.png").permissions() & std::filesystem::perms::others_read,
             std::filesystem::perms::others_read);
+}
+
+// The fewest bits a pixel that hold every index, and the indexes read back
+// whatever the depth: an asymmetric picture 11 pixels wide, so that each
+// depth ends a row inside a byte, holding the palette's highest index.
+TEST(GfxSnapshot, BitDepthIsTheFewestThatHoldThePalette) {
+  struct Row {
+    std::size_t colours;
+    int bit_depth;
+  };
+  const Row rows[] = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 4}, {16, 4}, {17, 8}, {256, 8}};
+  ScratchDir dir;
+  for (const Row& r : rows) {
+    EXPECT_EQ(gfx::png_bit_depth(r.colours), r.bit_depth) << r.colours << " colours";
+    gfx::Image image;
+    image.width = 11;
+    image.height = 3;
+    for (int i = 0; i < image.width * image.height; ++i) {
+      const std::size_t v = (static_cast<std::size_t>(i) * 7 + static_cast<std::size_t>(i) / 11) % r.colours;
+      image.pixels.push_back(static_cast<uint8_t>(i == 4 ? r.colours - 1 : v));
+    }
+    for (std::size_t c = 0; c < r.colours; ++c) {
+      image.palette.push_back({static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c), static_cast<uint8_t>(c / 2)});
+    }
+    const std::string name = "d" + std::to_string(r.colours) + ".png";
+    ASSERT_EQ(gfx::write_png(image, dir / name), std::nullopt) << r.colours;
+    const DecodedPng d = decode_png((dir / name).string());
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.bit_depth, r.bit_depth) << r.colours << " colours";
+    EXPECT_EQ(d.colour_type, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(d.pixels, image.pixels) << r.colours << " colours";
+    EXPECT_EQ(d.palette, image.palette) << r.colours << " colours";
+  }
 }
 
 TEST(GfxSnapshot, FailuresLeaveNothingBehind) {
@@ -115,9 +148,10 @@ TEST(GfxSnapshot, ChartOpenGivesEachAdaptersChartModeAndTheSnapshotItsSize) {
     const char* adapter;
     const char* out;
     int width, height;
+    int bit_depth;  // 16 colours in 4 bits, 2 in 1; the MDA text screen shows 3 greys, in 2
   };
-  const Row rows[] = {{"ega", "16\n", 640, 350}, {"cga", "6\n", 640, 200},  {"hercules", "8\n", 720, 348},
-                      {"mda", "7\n", 720, 350},  {"vga", "18\n", 640, 480}, {"mcga", "17\n", 640, 480}};
+  const Row rows[] = {{"ega", "16\n", 640, 350, 4}, {"cga", "6\n", 640, 200, 1},  {"hercules", "8\n", 720, 348, 1},
+                      {"mda", "7\n", 720, 350, 2},  {"vga", "18\n", 640, 480, 4}, {"mcga", "17\n", 640, 480, 1}};
   ScratchDir dir;
   write_file(dir / "open.prg", "? CFUNCZ(0)\n");
   for (const Row& r : rows) {
@@ -128,6 +162,7 @@ TEST(GfxSnapshot, ChartOpenGivesEachAdaptersChartModeAndTheSnapshotItsSize) {
     ASSERT_TRUE(d.ok) << d.error;
     EXPECT_EQ(d.width, r.width) << r.adapter;
     EXPECT_EQ(d.height, r.height) << r.adapter;
+    EXPECT_EQ(d.bit_depth, r.bit_depth) << r.adapter;
   }
 }
 

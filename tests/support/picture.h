@@ -54,8 +54,9 @@ inline ::testing::AssertionResult same_picture(std::span<const uint8_t> actual, 
                                        << "): " << int(actual[first]) << ", expected " << int(expected.pixels[first]);
 }
 
-// A PNG file decoded without any transformation: an 8-bit palette image
-// gives its indexes.
+// A PNG file decoded without any transformation but the unpacking of
+// pixels of fewer than 8 bits into a byte each: a palette image gives its
+// indexes. bit_depth is the file's.
 struct DecodedPng {
   bool ok = false;
   std::string error;
@@ -93,6 +94,8 @@ inline bool decode_into(std::FILE* f, DecodedPng& d) {
     d.has_phys = true;
     d.ppu_x = x, d.ppu_y = y, d.phys_unit = unit;
   }
+  if (d.bit_depth < 8) png_set_packing(png);
+  png_read_update_info(png, info);
   const std::size_t row_bytes = png_get_rowbytes(png, info);
   d.pixels.resize(row_bytes * static_cast<std::size_t>(d.height));
   for (int r = 0; r < d.height; ++r) png_read_row(png, &d.pixels[static_cast<std::size_t>(r) * row_bytes], nullptr);
