@@ -23,7 +23,7 @@ namespace {
 constexpr const char* usage_text =
     "Usage: surveyx demo [--adapter NAME] [--monitor NAME] [-o DIR] [--window]\n"
     "       surveyx run SCRIPT [options]\n"
-    "       surveyx preview FILE [-o OUT.png|OUT.pdf] [--format escp|pcl] [--paper a4|letter] [--dots]\n"
+    "       surveyx preview FILE [-o OUT.png|OUT.pdf] [--format escp|pcl] [--paper a4|letter] [--dpi N] [--dots]\n"
     "       surveyx --help | --version\n"
     "\n"
     "demo draws a survey result chart, prints it and shows a text screen,\n"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -31,7 +32,13 @@ struct PreviewOptions {
   std::optional<preview::Language> language;
   preview::Paper paper = preview::Paper::a4;
   bool dots = false;
+  std::optional<int> dots_per_inch;  // --dpi, for the paper rendering
 };
+
+// The resolutions --dpi takes: below 10 a pin's dot is smaller than a
+// pixel; at 1200 an A4 sheet is already 140 million pixels.
+constexpr int min_dots_per_inch = 10;
+constexpr int max_dots_per_inch = 1200;
 
 struct Usage {
   std::string message;
@@ -58,7 +65,8 @@ PreviewOptions parse(const std::vector<std::string>& args) {
         name.resize(eq);
       }
     }
-    const bool takes_value = name == "-o" || name == "--output" || name == "--format" || name == "--paper";
+    const bool takes_value =
+        name == "-o" || name == "--output" || name == "--format" || name == "--paper" || name == "--dpi";
     if (takes_value && !value) {
       if (i + 1 >= args.size()) throw Usage{"option '" + name + "' needs a value"};
       value = args[++i];
@@ -79,6 +87,17 @@ PreviewOptions parse(const std::vector<std::string>& args) {
         o.paper = preview::Paper::letter;
       else
         throw Usage{"--paper must be a4 or letter, not '" + *value + "'"};
+    } else if (name == "--dpi") {
+      const std::string& v = *value;
+      int dpi = 0;
+      const bool digits = !v.empty() && v.size() <= 5 &&
+                          std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (digits) dpi = std::stoi(v);
+      if (!digits || dpi < min_dots_per_inch || dpi > max_dots_per_inch) {
+        throw Usage{"--dpi must be a whole number from " + std::to_string(min_dots_per_inch) + " to " +
+                    std::to_string(max_dots_per_inch) + ", not '" + v + "'"};
+      }
+      o.dots_per_inch = dpi;
     } else if (name == "--dots") {
       if (value) throw Usage{"option '--dots' takes no value"};
       o.dots = true;
@@ -92,6 +111,7 @@ PreviewOptions parse(const std::vector<std::string>& args) {
     }
   }
   if (!have_input) throw Usage{"no printer data given"};
+  if (o.dots && o.dots_per_inch) throw Usage{"--dpi is for the paper rendering; --dots has the printer's own grid"};
   if (o.output && !ends_with(*o.output, ".png") && !ends_with(*o.output, ".pdf")) {
     throw Usage{"the output '" + *o.output + "' must end in .png or .pdf"};
   }
@@ -204,7 +224,9 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
     return exit_run_error;
   }
   auto picture = [&](std::size_t i) {
-    return options.dots ? preview::render_dots(result.pages[i]) : preview::render_paper(result.pages[i]);
+    if (options.dots) return preview::render_dots(result.pages[i]);
+    return options.dots_per_inch ? preview::render_paper(result.pages[i], *options.dots_per_inch)
+                                 : preview::render_paper(result.pages[i]);
   };
 
   std::vector<fs::path> targets;

@@ -188,6 +188,32 @@ TEST(PreviewCli, DataErrorsNameTheByteAndLeaveNothingBehind) {
   EXPECT_EQ(run_surveyx(dir, "preview good.prn").status, 0) << "the same PCL is fine when detected";
 }
 
+TEST(PreviewCli, DpiDrawsThePaperAtThatResolution) {
+  ScratchDir dir;
+  write_file(dir / "chart.prn", one_page);
+  const CliResult r = run_surveyx(dir, "preview chart.prn -o paper.png --paper letter --dpi 300");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const preview::Image want = preview::render_paper(escp(one_page, preview::Paper::letter).pages.at(0), 300);
+  const Png got = read_png(dir / "paper.png");
+  ASSERT_EQ(got.width, 2550);
+  ASSERT_EQ(got.height, 3300);
+  ASSERT_EQ(want.width, got.width);
+  ASSERT_EQ(want.height, got.height);
+  std::size_t inked = 0;
+  for (int y = 0; y < want.height; ++y) {
+    for (int x = 0; x < want.width; ++x) {
+      const std::uint8_t ink = want.at(x, y);
+      if (ink == 0 || ink == 255) {
+        ASSERT_EQ(got.at(x, y), ink == 0 ? 255 : want.ink_grey) << x << "," << y;
+        inked += ink == 255;
+      }
+    }
+  }
+  EXPECT_GT(inked, 0u) << "the chart is on the page";
+  // 300 per inch in pixels per metre.
+  EXPECT_EQ(png_resolution(slurp(dir / "paper.png")), (std::pair<unsigned, unsigned>{11811, 11811}));
+}
+
 TEST(PreviewCli, BadCommandLineExitsTwo) {
   struct Case {
     std::string args;
@@ -201,6 +227,11 @@ TEST(PreviewCli, BadCommandLineExitsTwo) {
       {"preview a.prn -o", "surveyx preview: option '-o' needs a value\n"},
       {"preview -", "surveyx preview: -o OUT is needed when the data comes from standard input\n"},
       {"preview a.prn --dots=yes", "surveyx preview: option '--dots' takes no value\n"},
+      {"preview a.prn --dpi 9", "surveyx preview: --dpi must be a whole number from 10 to 1200, not '9'\n"},
+      {"preview a.prn --dpi=1201", "surveyx preview: --dpi must be a whole number from 10 to 1200, not '1201'\n"},
+      {"preview a.prn --dpi 3e2", "surveyx preview: --dpi must be a whole number from 10 to 1200, not '3e2'\n"},
+      {"preview a.prn --dpi", "surveyx preview: option '--dpi' needs a value\n"},
+      {"preview a.prn --dots --dpi 300", "surveyx preview: --dpi is for the paper rendering; --dots has"},
       {"preview a.prn b.prn", "surveyx preview: more than one input given ('a.prn' and 'b.prn')\n"},
       {"preview a.prn --bogus", "surveyx preview: unknown option '--bogus'\n"},
       {"preview page.png", "surveyx preview: page.png: would overwrite the printer data; give another -o\n"},
