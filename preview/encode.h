@@ -12,8 +12,9 @@
 
 namespace preview {
 
-// A PNG of one page: 1-bit greyscale for a bilevel image, else 8-bit
-// greyscale; its pHYs chunk carries the resolution, so oblong pixels of
+// A PNG of one page: 1-bit greyscale for a bilevel image and for one in
+// black whose every pixel is bare paper or full ink (PCL raster cells on
+// whole pixels), else 8-bit greyscale; its pHYs chunk carries the resolution, so oblong pixels of
 // the exact rendering keep their proportions. Nothing when the encoder
 // fails.
 std::optional<std::vector<std::uint8_t>> encode_png(const Image& image);

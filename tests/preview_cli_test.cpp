@@ -214,6 +214,41 @@ TEST(PreviewCli, DpiDrawsThePaperAtThatResolution) {
   EXPECT_EQ(png_resolution(slurp(dir / "paper.png")), (std::pair<unsigned, unsigned>{11811, 11811}));
 }
 
+// A PCL raster of 75 cells an inch lies on whole pixels at 300 per inch:
+// the page is then only paper and toner and is written 1 bit a pixel; at
+// 200 per inch the cells' edges are grey and the page 8 bits a pixel.
+TEST(PreviewCli, PclPageOnWholePixelsIsWrittenOneBitAPixel) {
+  const std::string raster = esc + "E" + esc + "*t75R" + esc + "*r0A" + esc + "*b2W" + bytes({0xA5, 0x0F}) + esc +
+                             "*b1W" + bytes({0x81}) + esc + "*rB" + "\f";
+  struct Case {
+    int dpi;
+    int bit_depth;
+  };
+  for (const Case c : {Case{300, 1}, Case{200, 8}}) {
+    ScratchDir dir;
+    write_file(dir / "page.prn", raster);
+    const CliResult r = run_surveyx(dir, "preview page.prn -o page.png --dpi " + std::to_string(c.dpi));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string file = slurp(dir / "page.png");
+    ASSERT_GT(file.size(), 24u);
+    EXPECT_EQ(static_cast<int>(file[24]), c.bit_depth) << c.dpi << " per inch";  // IHDR's bit depth
+    const preview::Image want = preview::render_paper(pcl(raster).pages.at(0), c.dpi);
+    const Png got = read_png(dir / "page.png");
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    std::size_t inked = 0;
+    for (int y = 0; y < want.height; ++y) {
+      for (int x = 0; x < want.width; ++x) {
+        ASSERT_EQ(got.at(x, y), 255 - want.at(x, y)) << x << "," << y << " at " << c.dpi << " per inch";
+        inked += want.at(x, y) == 255;
+      }
+    }
+    if (c.dpi == 300) {
+      EXPECT_EQ(inked, 10u * 16u) << "ten cells of 4 x 4 pixels";
+    }
+  }
+}
+
 TEST(PreviewCli, BadCommandLineExitsTwo) {
   struct Case {
     std::string args;
