@@ -55,7 +55,8 @@ bool only_bare_or_full(const std::vector<std::uint8_t>& ink) {
   return differ == 0;
 }
 
-// One row at one bit a pixel, leftmost in bit 128; 1 is white (bare paper).
+// One row of a picture whose ink is only 0 and 255 at one bit a pixel,
+// leftmost in bit 128; 1 is white (bare paper).
 void pack_bilevel(const std::uint8_t* ink, int width, std::vector<std::uint8_t>& row) {
   std::size_t x = 0;
   std::size_t o = 0;
@@ -64,11 +65,9 @@ void pack_bilevel(const std::uint8_t* ink, int width, std::vector<std::uint8_t>&
     std::uint64_t word;
     std::memcpy(&word, ink + x, 8);
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    // A 1 in bit 0 of each byte that has ink; the multiplication moves bit 0
-    // of byte k to bit 63 - k without two products meeting in a bit.
-    word = ((word | (word >> 1) | (word >> 2) | (word >> 3) | (word >> 4) | (word >> 5) | (word >> 6) |
-             (word >> 7)) &
-            0x0101010101010101ull);
+    // Every byte is 0 or 255: bit 0 of each tells. The multiplication moves
+    // bit 0 of byte k to bit 63 - k without two products meeting in a bit.
+    word &= 0x0101010101010101ull;
     row[o] = static_cast<std::uint8_t>(~((word * 0x8040201008040201ull) >> 56));
   }
   if (x < w) {
