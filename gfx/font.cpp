@@ -155,6 +155,9 @@ FontLoad parse_psf1(std::span<const uint8_t> b) {
   if ((mode & 0x06) == 0) return FontLoad{std::move(font), {}};
   font.first_code_point.assign(font.glyph_count, no_code_point);
   std::size_t at = 4 + glyph_bytes;
+  // At most one entry for every 2 bytes of the table: no rehashing while it
+  // is read (the Uni2 fonts list some 1,000 code points).
+  font.unicode.reserve((b.size() - at) / 2);
   for (std::size_t g = 0; g < font.glyph_count; ++g) {
     bool in_sequence = false;
     for (;;) {
