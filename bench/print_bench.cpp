@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/support.h"
-#include "host/cfuncz.h"
-#include "host/routines.h"
+#include "entry/cfuncz.h"
+#include "entry/routines.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/printer.h"
+#include "dos/printer_capture.h"
 #include "gfx/adapter.h"
 #include "runner/machine.h"
 #include "runner/script.h"

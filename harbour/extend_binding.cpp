@@ -5,7 +5,7 @@
 #include "hbapi.h"
 #include "hbapiitm.h"
 #include "harbour/package.h"
-#include "host/runtime.h"
+#include "host/values.h"
 
 namespace harbour {
 

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/staged_file.h"
 #include "preview/encode.h"
 #include "preview/interpret.h"
 #include "preview/render.h"
@@ -45,23 +46,7 @@ std::string write_print_preview(const fs::path& printer, const fs::path& picture
   if (!image) return "nothing printed to preview";
   const auto png = preview::encode_png(*image);
   if (!png) return "cannot encode the print preview";
-  fs::path staged = picture;
-  staged += ".tmp";
-  {
-    std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    if (!out) {
-      std::error_code ec;
-      fs::remove(staged, ec);
-      return "cannot write '" + picture.string() + "'";
-    }
-  }
-  std::error_code ec;
-  fs::rename(staged, picture, ec);
-  if (ec) {
-    fs::remove(staged, ec);
-    return "cannot write '" + picture.string() + "': " + ec.message();
-  }
+  if (auto problem = base::replace_file(picture, *png)) return "cannot write '" + picture.string() + "': " + *problem;
   return "";
 }
 

@@ -15,6 +15,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "base/ascii_case.h"
+#include "base/staged_file.h"
 #include "preview/encode.h"
 #include "preview/interpret.h"
 #include "preview/render.h"
@@ -37,13 +39,8 @@ struct Usage {
   std::string message;
 };
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool ends_with(const std::string& s, std::string_view tail) {
-  return s.size() >= tail.size() && lower(s.substr(s.size() - tail.size())) == tail;
+  return s.size() >= tail.size() && base::lower(s.substr(s.size() - tail.size())) == tail;
 }
 
 PreviewOptions parse(const std::vector<std::string>& args) {
@@ -117,43 +114,6 @@ bool read_input(const std::string& path, std::vector<std::uint8_t>& data, std::s
   return true;
 }
 
-// A file written under a temporary name beside its target, renamed into
-// place only when every output of the run has been written.
-struct StagedFile {
-  fs::path target;
-  fs::path temp;
-};
-
-std::optional<std::string> stage(const fs::path& target, const std::vector<std::uint8_t>& bytes, StagedFile& staged) {
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string templ = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(templ.data());
-  if (fd < 0) return std::string("cannot write: ") + std::strerror(errno);
-  staged = StagedFile{target, templ};
-  // mkstemp makes the file private; the result gets the usual permissions.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int e = errno;
-      ::close(fd);
-      return std::string("cannot write: ") + std::strerror(e);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return std::string("cannot write: ") + std::strerror(errno);
-  return std::nullopt;
-}
-
-void discard(const std::vector<StagedFile>& files) {
-  std::error_code ec;
-  for (const StagedFile& f : files) fs::remove(f.temp, ec);
-}
-
 fs::path default_output(const std::string& input) {
   fs::path p(input);
   p.replace_extension(".png");
@@ -222,28 +182,24 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
     }
   }
 
-  std::vector<StagedFile> staged;
+  // Every output is written under a temporary name first and renamed into
+  // place only when all of them have been written; those not renamed are
+  // removed as `staged` ends.
+  std::vector<base::StagedFile> staged;
+  staged.reserve(targets.size());
   auto fail = [&](const fs::path& target, const std::string& message) {
-    discard(staged);
     err << "surveyx preview: " << target.string() << ": " << message << '\n';
     return exit_run_error;
   };
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const auto bytes = pdf ? preview::encode_pdf(result.pages.size(), picture) : preview::encode_png(picture(i));
     if (!bytes) return fail(targets[i], pdf ? "cannot build the PDF" : "cannot build the PNG");
-    StagedFile file;
-    const auto problem = stage(targets[i], *bytes, file);
-    if (!file.temp.empty()) staged.push_back(file);
-    if (problem) return fail(targets[i], *problem);
+    base::StagedFile& file = staged.emplace_back(targets[i]);
+    if (!file.error().empty()) return fail(targets[i], "cannot write: " + file.error());
+    if (auto problem = file.write(*bytes)) return fail(targets[i], "cannot write: " + *problem);
   }
-  for (std::size_t i = 0; i < staged.size(); ++i) {
-    std::error_code ec;
-    fs::rename(staged[i].temp, staged[i].target, ec);
-    if (ec) {
-      discard(std::vector<StagedFile>(staged.begin() + static_cast<std::ptrdiff_t>(i), staged.end()));
-      err << "surveyx preview: " << staged[i].target.string() << ": cannot write: " << ec.message() << '\n';
-      return exit_run_error;
-    }
+  for (base::StagedFile& file : staged) {
+    if (auto problem = file.commit()) return fail(file.target(), "cannot write: " + *problem);
   }
   for (const fs::path& t : targets) out << t.string() << '\n';
   return exit_ok;
