@@ -20,6 +20,7 @@
 #include "preview/encode.h"
 #include "preview/interpret.h"
 #include "preview/render.h"
+#include "runner/command_line.h"
 #include "runner/options.h"
 
 namespace runner {
@@ -35,10 +36,6 @@ struct PreviewOptions {
   bool dots = false;
 };
 
-struct Usage {
-  std::string message;
-};
-
 bool ends_with(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && base::lower(s.substr(s.size() - tail.size())) == tail;
 }
@@ -46,21 +43,16 @@ bool ends_with(const std::string& s, std::string_view tail) {
 PreviewOptions parse(const std::vector<std::string>& args) {
   PreviewOptions o;
   bool have_input = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> value;
-    if (name.rfind("--", 0) == 0) {
-      if (const auto eq = name.find('='); eq != std::string::npos) {
-        value = name.substr(eq + 1);
-        name.resize(eq);
-      }
-    }
-    const bool takes_value = name == "-o" || name == "--output" || name == "--format" || name == "--paper";
-    if (takes_value && !value) {
-      if (i + 1 >= args.size()) throw Usage{"option '" + name + "' needs a value"};
-      value = args[++i];
-    }
-    if (name == "-o" || name == "--output") {
+  static constexpr OptionSpec specs[] = {
+      {"-o", "value"}, {"--output", "value"}, {"--format", "value"}, {"--paper", "value"}, {"--dots", ""}};
+  read_arguments(args, specs, [&](const Argument& arg) {
+    const std::string& name = arg.name;
+    const std::optional<std::string>& value = arg.value;
+    if (!arg.option) {
+      if (have_input) throw UsageError{"more than one input given ('" + o.input + "' and '" + name + "')"};
+      o.input = name;
+      have_input = true;
+    } else if (name == "-o" || name == "--output") {
       o.output = *value;
     } else if (name == "--format") {
       if (*value == "escp")
@@ -68,31 +60,23 @@ PreviewOptions parse(const std::vector<std::string>& args) {
       else if (*value == "pcl")
         o.language = preview::Language::pcl;
       else
-        throw Usage{"--format must be escp or pcl, not '" + *value + "'"};
+        throw UsageError{"--format must be escp or pcl, not '" + *value + "'"};
     } else if (name == "--paper") {
       if (*value == "a4")
         o.paper = preview::Paper::a4;
       else if (*value == "letter")
         o.paper = preview::Paper::letter;
       else
-        throw Usage{"--paper must be a4 or letter, not '" + *value + "'"};
+        throw UsageError{"--paper must be a4 or letter, not '" + *value + "'"};
     } else if (name == "--dots") {
-      if (value) throw Usage{"option '--dots' takes no value"};
       o.dots = true;
-    } else if (name.size() > 1 && name[0] == '-') {
-      throw Usage{"unknown option '" + name + "'"};
-    } else if (have_input) {
-      throw Usage{"more than one input given ('" + o.input + "' and '" + name + "')"};
-    } else {
-      o.input = name;
-      have_input = true;
     }
-  }
-  if (!have_input) throw Usage{"no printer data given"};
+  });
+  if (!have_input) throw UsageError{"no printer data given"};
   if (o.output && !ends_with(*o.output, ".png") && !ends_with(*o.output, ".pdf")) {
-    throw Usage{"the output '" + *o.output + "' must end in .png or .pdf"};
+    throw UsageError{"the output '" + *o.output + "' must end in .png or .pdf"};
   }
-  if (!o.output && o.input == "-") throw Usage{"-o OUT is needed when the data comes from standard input"};
+  if (!o.output && o.input == "-") throw UsageError{"-o OUT is needed when the data comes from standard input"};
   return o;
 }
 
@@ -140,7 +124,7 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
   PreviewOptions options;
   try {
     options = parse(args);
-  } catch (const Usage& u) {
+  } catch (const UsageError& u) {
     err << "surveyx preview: " << u.message << "\nTry 'surveyx --help'.\n";
     return exit_usage;
   }
