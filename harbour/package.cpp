@@ -1,5 +1,6 @@
 #include "harbour/package.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -15,7 +16,21 @@
 
 namespace harbour {
 
-Package::Package() { set_machine(gfx::AdapterKind::vga, gfx::Monitor::analog, 3); }
+namespace {
+// The end of the program ends the printer's last job, as the end of a run
+// does: what an EXIT procedure printed, or a routine the program left in the
+// middle of a print.
+void end_last_job(void* cargo) {
+  if (auto error = static_cast<dos::FileTable*>(cargo)->end_printer_job()) {
+    std::fprintf(stderr, "surveyx: the printer: %s\n", error->c_str());
+  }
+}
+}  // namespace
+
+Package::Package() {
+  set_machine(gfx::AdapterKind::vga, gfx::Monitor::analog, 3);
+  hb_vmAtExit(&end_last_job, &files_);
+}
 
 void Package::set_machine(gfx::AdapterKind kind, gfx::Monitor monitor, int16_t start_mode) {
   auto next = std::make_unique<gfx::Adapter>(kind, monitor, start_mode);
