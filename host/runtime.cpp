@@ -86,9 +86,7 @@ uint16_t Runtime::param_text_length(int16_t position) {
   if (v == nullptr) return 0;
   const std::string* s = std::get_if<std::string>(v);
   if (s == nullptr) return 0;
-  // A script cannot make a longer string; a caller of Runtime::call can. The
-  // routine then sees the first 65,535 bytes, which it may read safely.
-  return static_cast<uint16_t>(s->size() > 65535 ? 65535 : s->size());
+  return text_length(s->size());
 }
 
 int16_t Runtime::param_flag(int16_t position) {
