@@ -1,9 +1,9 @@
 // The Harbour functions of the package: the module's host-callable routines
 // under their own names, and the SX_ functions that choose and show the
 // emulated machine.
-#include <cctype>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "hbapi.h"
 #include "hbapierr.h"

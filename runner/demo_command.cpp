@@ -13,8 +13,8 @@
 #include "preview/render.h"
 
 #include "runner/cli.h"
-#include "runner/demo_script.h"
 #include "runner/command_line.h"
+#include "runner/demo_script.h"
 #include "runner/options.h"
 
 namespace runner {

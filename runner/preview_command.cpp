@@ -1,10 +1,5 @@
 #include "runner/preview_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
