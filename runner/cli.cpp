@@ -15,7 +15,7 @@
 #include "runner/demo_command.h"
 #include "runner/interpreter.h"
 #include "runner/options.h"
-#include "runner/preview_command.h"
+#include "runner/preview_module.h"
 
 namespace runner {
 namespace {
@@ -226,7 +226,7 @@ int surveyx_main(const std::vector<std::string>& args, std::ostream& out, std::o
     }
   }
   if (command == "run") return run_command(rest, out, err);
-  if (command == "preview") return preview_command(rest, out, err);
+  if (command == "preview") return run_preview_command(rest, out, err);
   if (command == "demo") return demo_command(rest, out, err);
   err << "surveyx: unknown command '" << command << "'\nTry 'surveyx --help'.\n";
   return exit_usage;

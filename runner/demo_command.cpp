@@ -1,21 +1,15 @@
 #include "runner/demo_command.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <system_error>
 #include <vector>
-
-#include "base/staged_file.h"
-#include "preview/encode.h"
-#include "preview/interpret.h"
-#include "preview/render.h"
 
 #include "runner/cli.h"
 #include "runner/command_line.h"
 #include "runner/demo_script.h"
 #include "runner/options.h"
+#include "runner/preview_module.h"
 
 namespace runner {
 namespace {
@@ -27,23 +21,6 @@ namespace fs = std::filesystem;
 // demo's.
 constexpr OptionSpec demo_options[] = {
     {"-o", "directory"}, {"--adapter", "value"}, {"--monitor", "value"}, {"--window", ""}, {"--no-wait", ""}};
-
-// The pages of the printer data side by side, as they come out of the
-// printers, written under a temporary name and renamed into place. Gives
-// what went wrong, or an empty string.
-std::string write_print_preview(const fs::path& printer, const fs::path& picture) {
-  std::ifstream in(printer, std::ios::binary);
-  if (!in) return "cannot read '" + printer.string() + "'";
-  const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const preview::Interpretation read = preview::interpret(data, std::nullopt, preview::Paper::a4);
-  if (read.error) return printer.string() + ": byte " + std::to_string(read.error->offset) + ": " + read.error->message;
-  const auto image = preview::render_overview(read.pages, 60);
-  if (!image) return "nothing printed to preview";
-  const auto png = preview::encode_png(*image);
-  if (!png) return "cannot encode the print preview";
-  if (auto problem = base::replace_file(picture, *png)) return "cannot write '" + picture.string() + "': " + *problem;
-  return "";
-}
 
 }  // namespace
 
@@ -95,7 +72,11 @@ int demo_command(const std::vector<std::string>& args, std::ostream& out, std::o
   const int status = run_source(options, demo_script, out, err);
   if (status != exit_ok) return status;
 
-  if (const std::string problem = write_print_preview(printer, dir / "print-preview.png"); !problem.empty()) {
+  std::string problem;
+  if (const PreviewModule* preview = load_preview_module(problem)) {
+    problem = preview->write_print_preview(printer, dir / "print-preview.png");
+  }
+  if (!problem.empty()) {
     err << "surveyx demo: print preview: " << problem << '\n';
     return exit_run_error;
   }
