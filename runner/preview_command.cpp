@@ -107,7 +107,12 @@ bool read_input(const std::string& path, std::vector<std::uint8_t>& data, std::s
     error = std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In blocks rather than a character at a time: a chart page is a
+  // quarter of a megabyte.
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    data.insert(data.end(), block, block + in.gcount());
+  }
   if (in.bad()) {
     error = "cannot read";
     return false;
