@@ -17,7 +17,8 @@ gfx::Adapter make_display(const MachineOptions& o) {
 }  // namespace
 
 Machine::Machine(const MachineOptions& options)
-    : output_dir_(options.output_dir), display_(make_display(options)), printer_(options.printer), files_(&printer_) {
+    : output_dir_(options.output_dir), display_(make_display(options)), printer_(options.printer), files_(&printer_),
+      script_printer_(files_, options.output_dir) {
   for (const gfx::GlyphTable& table : gfx::standard_glyphs()) display_.set_glyphs(table);
   previous_display_ = gfx::bind_adapter(&display_);
   if (options.terminal_keys) terminal_ = make_terminal_keys();

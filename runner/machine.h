@@ -17,6 +17,7 @@
 #include "dos/printer.h"
 #include "gfx/adapter.h"
 #include "host/runtime.h"
+#include "runner/script_printer.h"
 
 namespace runner {
 
@@ -55,6 +56,8 @@ class Machine {
   // The printer named in the options; files().attach_printer() can put
   // another device behind handle 4 for a while.
   dos::PrinterPort& printer_port() { return printer_; }
+  // Where the script's `?`, `??` and EJECT go when they go to the printer.
+  ScriptPrinter& script_printer() { return script_printer_; }
 
   // What runs between the statements of a script (the interpreter calls
   // tick() after each one and after each pass of a loop): a window shows
@@ -78,6 +81,7 @@ class Machine {
   dos::PrinterPort printer_;
   dos::FileTable files_;
   dos::FileTable* previous_files_ = nullptr;
+  ScriptPrinter script_printer_;  // after files_: it gives handle 4 back when it ends
   std::function<void()> tick_;
 };
 
