@@ -1,0 +1,169 @@
+#include "cups/queue.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "preview/interpret.h"
+
+namespace cupsprint {
+namespace {
+
+// The errno number that stands for an IPP status: what the chart print
+// shows as its error line.
+int errno_of(ipp_status_t status) {
+  switch (status) {
+    case IPP_STATUS_ERROR_NOT_FOUND: return ENOENT;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED: return EACCES;
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED: return EOPNOTSUPP;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return ECONNREFUSED;
+    default: return EIO;
+  }
+}
+
+std::string describe(ipp_status_t status) {
+  const char* text = cupsLastErrorString();
+  std::string why = text != nullptr && *text != '\0' ? text : ippErrorString(status);
+  switch (status) {
+    case IPP_STATUS_ERROR_NOT_FOUND: return "the server has no such queue (" + why + ")";
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return "the queue does not accept jobs (" + why + ")";
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+      return "the server does not know this printer data (" + why +
+             "): install surveyx's CUPS filter there, or print the file raw (lp -o raw)";
+    default: return "the server refused the job (" + why + ")";
+  }
+}
+
+struct HttpClose {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+
+SendResult failure(int error, std::string reason) { return SendResult{error, std::move(reason), 0}; }
+
+}  // namespace
+
+std::string_view document_format(std::span<const std::uint8_t> data) {
+  return preview::detect_language(data) == preview::Language::pcl ? format_pcl : format_escp;
+}
+
+SendResult send_job(std::string_view queue_name, std::string_view title, std::span<const std::uint8_t> data) {
+  const std::string server = cupsServer();
+  errno = 0;
+  std::unique_ptr<http_t, HttpClose> http(
+      httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
+  if (!http) {
+    const int e = errno != 0 ? errno : ECONNREFUSED;
+    return failure(e, "cannot reach the print server " + server + ": " + std::strerror(e));
+  }
+  std::string queue(queue_name);
+  if (queue.empty()) {
+    cups_dest_t* dest = cupsGetNamedDest(http.get(), nullptr, nullptr);
+    if (dest == nullptr) return failure(ENOENT, "the print server " + server + " has no default destination");
+    queue = dest->name;
+    cupsFreeDests(1, dest);
+  }
+  const std::string title_text(title);
+  const int job = cupsCreateJob(http.get(), queue.c_str(), title_text.c_str(), 0, nullptr);
+  if (job == 0) {
+    const ipp_status_t status = cupsLastError();
+    return failure(errno_of(status), "queue " + queue + " on " + server + ": " + describe(status));
+  }
+  const std::string format(document_format(data));
+  auto abandon = [&](int error, std::string why) {
+    cupsCancelJob2(http.get(), queue.c_str(), job, 0);
+    return failure(error, "queue " + queue + " on " + server + ": " + why);
+  };
+  if (cupsStartDocument(http.get(), queue.c_str(), job, title_text.c_str(), format.c_str(), 1) !=
+      HTTP_STATUS_CONTINUE) {
+    const ipp_status_t status = cupsLastError();
+    return abandon(errno_of(status), describe(status));
+  }
+  // In pieces, so that a big job does not go as one huge write.
+  constexpr std::size_t piece = 64 * 1024;
+  for (std::size_t at = 0; at < data.size(); at += piece) {
+    const std::size_t n = std::min(piece, data.size() - at);
+    if (cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(data.data() + at), n) != HTTP_STATUS_CONTINUE) {
+      const int e = errno != 0 ? errno : EIO;
+      cupsFinishDocument(http.get(), queue.c_str());
+      return abandon(e, std::string("the connection broke while the job was sent: ") + std::strerror(e));
+    }
+  }
+  const ipp_status_t finished = cupsFinishDocument(http.get(), queue.c_str());
+  if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) return abandon(errno_of(finished), describe(finished));
+  return SendResult{0, {}, job};
+}
+
+std::optional<std::filesystem::path> save_unsent(std::span<const std::uint8_t> data, const std::filesystem::path& dir,
+                                                 std::string& error) {
+  for (int n = 1; n <= 99999; ++n) {
+    const std::filesystem::path path = dir / ("surveyx-unsent-" + std::to_string(n) + ".prn");
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      error = "cannot write " + path.string() + ": " + std::strerror(errno);
+      return std::nullopt;
+    }
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        error = "cannot write " + path.string() + ": " + std::strerror(w < 0 ? errno : ENOSPC);
+        ::close(fd);
+        return std::nullopt;
+      }
+      done += static_cast<std::size_t>(w);
+    }
+    if (::close(fd) != 0) {
+      error = "cannot write " + path.string() + ": " + std::strerror(errno);
+      return std::nullopt;
+    }
+    return path;
+  }
+  error = "every name surveyx-unsent-1.prn to surveyx-unsent-99999.prn in " + dir.string() + " is taken";
+  return std::nullopt;
+}
+
+QueuePrinter::QueuePrinter(std::string queue, std::string title, std::filesystem::path unsent_dir)
+    : queue_(std::move(queue)), title_(std::move(title)), unsent_dir_(std::move(unsent_dir)) {}
+
+std::size_t QueuePrinter::write(std::span<const std::uint8_t> bytes) {
+  job_.insert(job_.end(), bytes.begin(), bytes.end());
+  bytes_taken_ += bytes.size();
+  return bytes.size();
+}
+
+std::optional<std::string> QueuePrinter::end_job() {
+  if (job_.empty()) return std::nullopt;
+  std::vector<std::uint8_t> job;
+  job.swap(job_);
+  const SendResult sent = send_job(queue_, title_, job);
+  if (sent.error == 0) {
+    ++jobs_sent_;
+    last_error_ = 0;
+    return std::nullopt;
+  }
+  last_error_ = sent.error;
+  std::string message = sent.reason + " (error " + std::to_string(sent.error) + "); ";
+  std::string save_error;
+  if (auto path = save_unsent(job, unsent_dir_, save_error)) {
+    unsent_.push_back(*path);
+    message += "the job (" + std::to_string(job.size()) + " bytes) is kept in " + path->string() +
+               "; print it later with: lp" + (queue_.empty() ? "" : " -d " + queue_) + " " + path->string();
+  } else {
+    message += "the job could not be kept either: " + save_error;
+  }
+  return message;
+}
+
+}  // namespace cupsprint
