@@ -2,6 +2,9 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +50,48 @@ struct HttpClose {
 
 SendResult failure(int error, std::string reason) { return SendResult{error, std::move(reason), 0}; }
 
+// Why the server cannot be reached, as the errno of a plain connection to
+// it: libcups gives its own status, and its connect leaves errno to later
+// calls. A server name starting with '/' is a local domain socket.
+int connect_error(const std::string& server, int port) {
+  int last = ECONNREFUSED;
+  if (!server.empty() && server[0] == '/') {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return errno;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (server.size() >= sizeof addr.sun_path) {
+      ::close(fd);
+      return ENAMETOOLONG;
+    }
+    std::memcpy(addr.sun_path, server.c_str(), server.size() + 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) last = errno;
+    ::close(fd);
+    return last;
+  }
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  if (::getaddrinfo(server.c_str(), service.c_str(), &hints, &found) != 0) return EHOSTUNREACH;
+  for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
+    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+      last = errno;
+      continue;
+    }
+    const bool ok = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+    if (!ok) last = errno;
+    ::close(fd);
+    if (ok) {
+      last = ECONNREFUSED;  // reachable now; libcups failed on its own
+      break;
+    }
+  }
+  ::freeaddrinfo(found);
+  return last;
+}
+
 }  // namespace
 
 std::string_view document_format(std::span<const std::uint8_t> data) {
@@ -54,12 +99,13 @@ std::string_view document_format(std::span<const std::uint8_t> data) {
 }
 
 SendResult send_job(std::string_view queue_name, std::string_view title, std::span<const std::uint8_t> data) {
-  const std::string server = cupsServer();
-  errno = 0;
+  const std::string host = cupsServer();
+  const int port = ippPort();
+  const std::string server = host[0] == '/' ? host : host + ":" + std::to_string(port);
   std::unique_ptr<http_t, HttpClose> http(
-      httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
+      httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
   if (!http) {
-    const int e = errno != 0 ? errno : ECONNREFUSED;
+    const int e = connect_error(host, port);
     return failure(e, "cannot reach the print server " + server + ": " + std::strerror(e));
   }
   std::string queue(queue_name);
@@ -68,6 +114,14 @@ SendResult send_job(std::string_view queue_name, std::string_view title, std::sp
     if (dest == nullptr) return failure(ENOENT, "the print server " + server + " has no default destination");
     queue = dest->name;
     cupsFreeDests(1, dest);
+  } else if (cups_dest_t* dest = cupsGetNamedDest(http.get(), queue.c_str(), nullptr)) {
+    cupsFreeDests(1, dest);
+  } else {
+    if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
+      const int e = connect_error(host, port);
+      return failure(e, "cannot reach the print server " + server + ": " + std::strerror(e));
+    }
+    return failure(ENOENT, "the print server " + server + " has no queue " + queue);
   }
   const std::string title_text(title);
   const int job = cupsCreateJob(http.get(), queue.c_str(), title_text.c_str(), 0, nullptr);
