@@ -19,8 +19,17 @@ bool is_harbour_default(const char* setting) {
 
 }  // namespace
 
+HarbourPrinter::HarbourPrinter() : default_printer_(printers::open_printer("printer.prn").printer) {}
+
 dos::WriteResult HarbourPrinter::write(std::span<const uint8_t> bytes) {
-  if (is_harbour_default(hb_setGetCPtr(HB_SET_PRINTFILE))) return default_port_.write(bytes);
+  if (chosen_) {
+    default_used_ = true;
+    return chosen_->write(bytes);
+  }
+  if (is_harbour_default(hb_setGetCPtr(HB_SET_PRINTFILE))) {
+    default_used_ = true;
+    return default_printer_->write(bytes);
+  }
   // Where SET PRINTER TO left no handle open, Harbour opens the print file
   // here, as its own printing would.
   PHB_FILE file = hb_setGetPrinterHandle(HB_SET_PRN_ANY);
@@ -31,6 +40,24 @@ dos::WriteResult HarbourPrinter::write(std::span<const uint8_t> bytes) {
     return {0, error != 0 ? error : EIO};
   }
   return {static_cast<std::size_t>(written), 0};
+}
+
+std::optional<std::string> HarbourPrinter::end_job() {
+  if (!default_used_) return std::nullopt;
+  default_used_ = false;
+  return chosen_ ? chosen_->end_job() : default_printer_->end_job();
+}
+
+std::string HarbourPrinter::set_target(std::string_view target, std::string_view job_title) {
+  std::unique_ptr<printers::Printer> next;
+  if (!target.empty()) {
+    printers::OpenedPrinter opened = printers::open_printer(target, job_title);
+    if (!opened.printer) return opened.error;
+    next = std::move(opened.printer);
+  }
+  chosen_ = std::move(next);
+  default_used_ = false;
+  return "";
 }
 
 }  // namespace harbour

@@ -88,10 +88,10 @@ bool read_file(const std::string& path, std::string& text, std::string& error) {
 
 // How much went to the printer, and whether it refused a write; nothing
 // when the run printed nothing.
-void report_printer(const dos::PrinterPort& printer, std::ostream& err) {
+void report_printer(const printers::Printer& printer, std::ostream& err) {
   const auto bytes = printer.bytes_taken();
   if (bytes == 0 && printer.last_error() == 0) return;
-  err << "surveyx: " << bytes << (bytes == 1 ? " byte" : " bytes") << " to the printer (" << printer.path().string()
+  err << "surveyx: " << bytes << (bytes == 1 ? " byte" : " bytes") << " to the printer (" << printer.target()
       << ")";
   if (printer.last_error() != 0) err << "; a write failed: " << std::strerror(printer.last_error());
   err << '\n';
@@ -124,9 +124,14 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     return exit_usage;
   }
 
+  // A print queue's jobs carry the script's name, as a spooler names a
+  // job after the program that printed it.
+  MachineOptions machine_options = options.machine;
+  machine_options.job_title =
+      options.script == "-" ? std::string("standard input") : std::filesystem::path(options.script).filename().string();
   std::optional<Machine> machine_holder;
   try {
-    machine_holder.emplace(options.machine);
+    machine_holder.emplace(machine_options);
   } catch (const std::invalid_argument& e) {
     err << "surveyx run: " << e.what() << "\nTry 'surveyx --help'.\n";
     return exit_usage;
@@ -135,6 +140,10 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     return exit_run_error;
   }
   Machine& machine = *machine_holder;
+  machine.set_printer_report([&err](const std::string& message) {
+    err << "surveyx run: " << message << '\n';
+    err.flush();
+  });
 
   // The window opens before any output is started, so that a run that
   // cannot have its window leaves nothing behind.
@@ -176,11 +185,15 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     }
     return exit_ok;
   }();
-  report_printer(machine.printer_port(), err);
+  // The end of the run ends the printer's last job, whatever ended the
+  // run; a job the printer could not take fails the run.
+  machine.end_printer_job();
+  const int printer_status = machine.failed_printer_jobs() > 0 ? exit_run_error : exit_ok;
+  report_printer(machine.printer(), err);
   // The snapshot shows a script that ran to its end; after a failure the
   // screen is half-drawn and an older snapshot is left as it was.
-  int result = status;
-  if (status == exit_ok && options.png) {
+  int result = status != exit_ok ? status : printer_status;
+  if (result == exit_ok && options.png) {
     if (auto png_error = gfx::write_snapshot(machine.display(), *options.png)) {
       err << "surveyx run: " << *png_error << '\n';
       result = exit_run_error;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/registry.h"
+#include "entry/registry.h"
 #include "runner/builtins.h"
 #include "runner/format.h"
 
@@ -42,7 +42,10 @@ class Interpreter {
         case StmtKind::call: eval(*s.exprs[0]); break;
         case StmtKind::print:
         case StmtKind::print_same_line: print(s); break;
-        case StmtKind::eject: printer().eject(); break;
+        case StmtKind::eject:
+          printer().eject();
+          machine_.end_printer_job();  // a page of text is a job of its own
+          break;
         case StmtKind::set_printer: printer().set_printer_on(s.flag); break;
         case StmtKind::set_console: printer().set_console_on(s.flag); break;
         case StmtKind::set_printer_to: {
@@ -127,6 +130,7 @@ class Interpreter {
       console_line_open_ = false;
     }
     printer().end_run();
+    machine_.end_printer_job();
   }
 
  private:
@@ -218,7 +222,7 @@ class Interpreter {
       if (static_cast<int>(args.size()) < b.min_args) args.resize(static_cast<std::size_t>(b.min_args));
       return b.fn(machine_, args);
     }
-    const host::Routine& r = host::routines()[e.slot];
+    const entry::Routine& r = entry::routines()[e.slot];
     std::string trace_line;
     if (out_.trace) {
       trace_line = "{\"line\":" + std::to_string(line_) + ",\"routine\":\"" + std::string(r.name) + "\",\"params\":[";
@@ -230,7 +234,7 @@ class Interpreter {
     }
     std::optional<Value> result;
     try {
-      result = machine_.host().call(r.fn, std::move(args));
+      result = machine_.call(r.fn, std::move(args));
     } catch (const host::HostError& err) {
       if (out_.trace) write_trace(trace_line + "null,\"error\":\"" + json_escape(err.what()) + "\"}");
       throw;

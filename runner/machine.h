@@ -1,7 +1,8 @@
-// The emulated machine a script runs on: the host runtime, the keyboard and
-// (as they are attached) the display adapter and DOS devices. Constructing a
-// Machine binds its parts as the ones the module's plain functions reach;
-// destroying it unbinds them.
+// The emulated machine a script runs on: the host runtime, the keyboard, the
+// display adapter and the DOS devices. A Machine binds nothing for its
+// lifetime: call() binds its parts as the ones the module's plain functions
+// reach for one routine call, and bindings() gives the record for code that
+// works with the module between calls (a test, a fuzz target).
 #pragma once
 
 #include <cstdint>
@@ -12,11 +13,15 @@
 #include <string>
 #include <utility>
 
+#include <stdexcept>
+#include <vector>
+
 #include "dos/files.h"
 #include "dos/keyboard.h"
-#include "dos/printer.h"
+#include "entry/bindings.h"
 #include "gfx/adapter.h"
 #include "host/runtime.h"
+#include "printers/printer.h"
 #include "runner/script_printer.h"
 
 namespace runner {
@@ -33,29 +38,54 @@ struct MachineOptions {
   bool terminal_keys = true;
   // Where SX_SNAPSHOT writes the pictures a script asks for.
   std::filesystem::path output_dir = ".";
-  // Where the printer (DOS handle 4) writes: a file, created on the first
-  // write and appended to, or a character device.
-  std::filesystem::path printer = "printer.prn";
+  // The printer target (printers/printer.h) DOS handle 4 writes to: a file,
+  // created on the first write and appended to, a character device, or a
+  // CUPS queue (cups:QUEUE).
+  std::string printer = "printer.prn";
+  // The title of the jobs a print queue gets: the script's name.
+  std::string job_title = "surveyx";
 };
 
 class Machine {
  public:
   // Throws std::invalid_argument for an adapter, monitor and mode that do
-  // not go together, gfx::FontError when the console fonts cannot be read
-  // (they are read once per process).
+  // not go together or a printer target that names no printer,
+  // gfx::FontError when the console fonts cannot be read (they are read
+  // once per process).
   explicit Machine(const MachineOptions& options);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
+
+  // Calls a routine with this machine's parts bound, as Runtime::call does
+  // (same result, same exceptions). Printing done before the call (the
+  // script's text) and during it (a chart print) are jobs of their own,
+  // each ended as it is complete.
+  std::optional<host::Value> call(host::Runtime::Routine routine, std::vector<host::Value> params);
+  // Ends the printer's job if anything was printed since the last end, as
+  // EJECT and the end of a run do. A job the printer cannot take (a print
+  // queue that cannot be reached, does not exist or refuses it) is
+  // reported, through the report function, and counted in
+  // failed_printer_jobs(); the run goes on. After a routine call, the
+  // chart print's error line on the screen shows its error number too.
+  // Gives whether the job (if any) went.
+  bool end_printer_job() { return end_job(false); }
+  // Where the messages about jobs that failed go (each one line, without a
+  // line feed); without one they are only counted.
+  void set_printer_report(std::function<void(const std::string&)> report) { printer_report_ = std::move(report); }
+  int failed_printer_jobs() const { return failed_printer_jobs_; }
+
+  // The record call() binds.
+  entry::Bindings bindings() { return {&host_, &display_, &keyboard_, &files_}; }
 
   host::Runtime& host() { return host_; }
   dos::KeyBuffer& keyboard() { return keyboard_; }
   gfx::Adapter& display() { return display_; }
   const std::filesystem::path& output_dir() const { return output_dir_; }
   dos::FileTable& files() { return files_; }
-  // The printer named in the options; files().attach_printer() can put
-  // another device behind handle 4 for a while.
-  dos::PrinterPort& printer_port() { return printer_; }
+  // The printer the options name; files().attach_printer() can put another
+  // device behind handle 4 for a while.
+  printers::Printer& printer() { return *printer_; }
   // Where the script's `?`, `??` and EJECT go when they go to the printer.
   ScriptPrinter& script_printer() { return script_printer_; }
 
@@ -69,20 +99,19 @@ class Machine {
   }
 
  private:
-  void enter_live();
-
   host::Runtime host_;
   std::filesystem::path output_dir_;
   dos::KeyBuffer keyboard_;
   gfx::Adapter display_;
-  gfx::Adapter* previous_display_ = nullptr;
   std::unique_ptr<dos::KeySource> terminal_;
-  dos::KeyboardDevice* previous_keyboard_ = nullptr;
-  dos::PrinterPort printer_;
+  std::unique_ptr<printers::Printer> printer_;
   dos::FileTable files_;
-  dos::FileTable* previous_files_ = nullptr;
   ScriptPrinter script_printer_;  // after files_: it gives handle 4 back when it ends
   std::function<void()> tick_;
+  std::function<void(const std::string&)> printer_report_;
+  int failed_printer_jobs_ = 0;
+
+  bool end_job(bool after_routine);
 };
 
 }  // namespace runner

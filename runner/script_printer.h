@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "dos/files.h"
-#include "dos/printer.h"
+#include "dos/printer_port.h"
 
 namespace runner {
 
