@@ -157,7 +157,8 @@ SendResult send_job(std::string_view queue_name, std::string_view title, std::sp
 std::optional<std::filesystem::path> save_unsent(std::span<const std::uint8_t> data, const std::filesystem::path& dir,
                                                  std::string& error) {
   for (int n = 1; n <= 99999; ++n) {
-    const std::filesystem::path path = dir / ("surveyx-unsent-" + std::to_string(n) + ".prn");
+    const std::string name = "surveyx-unsent-" + std::to_string(n) + ".prn";
+    const std::filesystem::path path = dir == "." ? std::filesystem::path(name) : dir / name;
     int fd;
     do {
       fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -193,7 +194,6 @@ QueuePrinter::QueuePrinter(std::string queue, std::string title, std::filesystem
 
 std::size_t QueuePrinter::write(std::span<const std::uint8_t> bytes) {
   job_.insert(job_.end(), bytes.begin(), bytes.end());
-  bytes_taken_ += bytes.size();
   return bytes.size();
 }
 
@@ -204,6 +204,7 @@ std::optional<std::string> QueuePrinter::end_job() {
   const SendResult sent = send_job(queue_, title_, job);
   if (sent.error == 0) {
     ++jobs_sent_;
+    bytes_taken_ += job.size();
     last_error_ = 0;
     return std::nullopt;
   }

@@ -64,6 +64,7 @@ class QueuePrinter {
 
   const std::string& queue() const { return queue_; }
   int last_error() const { return last_error_; }
+  // Bytes of the jobs the queue took.
   std::uint64_t bytes_taken() const { return bytes_taken_; }
   int jobs_sent() const { return jobs_sent_; }
   const std::vector<std::filesystem::path>& unsent() const { return unsent_; }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "support/cli.h"
 #include "support/cupsd.h"
@@ -308,6 +309,124 @@ TEST_F(Cups, LpDetectsPrinterDataAndConvertsItOrSendsItRaw) {
   auto untouched = server().wait_for_job("raw", raw_before + 1);
   ASSERT_TRUE(untouched);
   EXPECT_EQ(untouched->data, data);
+}
+
+// The script of several print jobs: a text page ended by EJECT, a
+// dot-matrix and a page-printer chart print, and text the end of the run
+// ends.
+constexpr const char* jobs_script =
+    "CFUNCZ(0)\n"
+    "SET PRINTER ON\nSET CONSOLE OFF\n"
+    "?? CHR(27) + '@report'\n? 'line 2'\nEJECT\n"
+    "r := CFUNCZ(31, 0, 1, ' ')\n"
+    "r := CFUNCZ(31, 2, 0, ' ')\n"
+    "? 'tail'\n";
+
+TEST_F(Cups, RunSendsEachPrintJobToTheQueueAsTheFilePrinterGetsIt) {
+  ScratchDir dir;
+  write_file(dir / "jobs.prg", jobs_script);
+  ASSERT_EQ(run_surveyx(dir, "run jobs.prg --printer file.prn").status, 0);
+  const std::string whole = slurp(dir / "file.prn");
+
+  const int before = server().jobs_captured("raw");
+  CliResult r = run_surveyx(dir, "run jobs.prg --printer cups:raw");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string sent;
+  const char* formats[] = {"application/vnd.surveyx-escp", "application/vnd.surveyx-escp", "application/vnd.hp-pcl",
+                           "application/vnd.surveyx-escp"};
+  for (int n = 1; n <= 4; ++n) {
+    auto job = server().wait_for_job("raw", before + n);
+    ASSERT_TRUE(job) << "job " << n;
+    EXPECT_EQ(job->title, "jobs.prg");
+    EXPECT_EQ(job->content_type, formats[n - 1]) << "job " << n;
+    sent += job->data;
+    if (n == 1) {
+      EXPECT_EQ(job->data, "\x1b@report\r\nline 2\f") << "the text page up to its EJECT";
+    }
+    if (n == 4) {
+      EXPECT_EQ(job->data, "\r\ntail") << "the text the end of the run ends";
+    }
+  }
+  EXPECT_TRUE(sent == whole) << "the jobs hold exactly the bytes --printer FILE writes";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(server().jobs_captured("raw"), before + 4) << "one CUPS job per print job";
+
+  // cups: alone is the server's default destination, here the raw queue.
+  write_file(dir / "one.prg", "EJECT\n");
+  ASSERT_EQ(run_surveyx(dir, "run one.prg --printer cups:").status, 0);
+  auto job = server().wait_for_job("raw", before + 5);
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->data, "\f");
+}
+
+TEST_F(Cups, AJobThatCannotBeSentShowsTheErrorLineAndIsKept) {
+  // Two chart prints of an empty chart (402 bytes each): the error line
+  // follows the progress line in the status row, which the script prints.
+  const std::string script =
+      "CFUNCZ(0)\nr := CFUNCZ(31, 0, 1, ' ')\n? 'result', r\n? SAVESCREEN(23, 0, 23, 79)\n"
+      "r := CFUNCZ(31, 0, 1, ' ')\n? 'second', r\n";
+  struct Case {
+    std::string queue;
+    std::string server;  // empty: the private one
+    int error;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"nosuch", "", 2, "has no queue nosuch"},
+      {"closed", "", 13, "does not accept jobs"},
+      {"raw", "127.0.0.1:1", 111, "Connection refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.queue);
+    ScratchDir dir;
+    write_file(dir / "t.prg", script);
+    if (!c.server.empty()) setenv("CUPS_SERVER", c.server.c_str(), 1);
+    CliResult r = run_surveyx(dir, "run t.prg --printer cups:" + c.queue);
+    setenv("CUPS_SERVER", server().server().c_str(), 1);
+    EXPECT_EQ(r.status, 1) << "a job that could not be sent fails the run\n" << r.err;
+    // The run went on to its end: both prints gave 0, as after a write the
+    // printer refused.
+    ASSERT_NE(r.out.find("result 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("second 0\n"), std::string::npos) << r.out;
+    std::string row;
+    const std::size_t at = r.out.find('\n', r.out.find("result 0\n")) + 1;
+    for (std::size_t i = at; i < at + 160 && i < r.out.size(); i += 2) row += r.out[i];
+    EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1),
+              std::string(30, ' ') + " 98 % COMPLETE " + "    Error " + std::to_string(c.error));
+    for (int n = 1; n <= 2; ++n) {
+      const std::string kept = "surveyx-unsent-" + std::to_string(n) + ".prn";
+      EXPECT_EQ(slurp(dir / kept).size(), 402u) << kept;
+      EXPECT_NE(r.err.find("is kept in " + kept), std::string::npos) << r.err;
+    }
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(error " + std::to_string(c.error) + ")"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("surveyx: 0 bytes to the printer (cups:" + c.queue + "); 2 jobs could not be sent"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+TEST_F(Cups, TheDemoOnAPdfQueueGivesItsPages) {
+  ScratchDir dir;
+  const int before = server().jobs_captured("pdf");
+  CliResult r = run_surveyx(dir, "demo -o d --printer cups:pdf");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("printed on cups:pdf"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(dir / "d/printer.prn")) << "the pages went to the queue";
+  // The report page, the dot-matrix chart, the page-printer chart: a job
+  // each, a page each, on A4.
+  for (int n = 1; n <= 3; ++n) {
+    auto job = server().wait_for_job("pdf", before + n);
+    ASSERT_TRUE(job) << "job " << n;
+    EXPECT_EQ(job->title, "demo.prg");
+    const std::size_t start = job->data.find("%PDF-");
+    ASSERT_NE(start, std::string::npos) << "job " << n;
+    write_file(dir / "job.pdf", job->data.substr(start));
+    const PdfFacts facts = pdf_facts(dir, dir / "job.pdf");
+    EXPECT_EQ(facts.pages, 1) << "job " << n;
+    EXPECT_NE(facts.size.find("(A4)"), std::string::npos) << facts.size;
+  }
+  EXPECT_EQ(run_surveyx(dir, "demo --printer d/x.prn").status, 2) << "the demo's file printer is its own";
 }
 
 #else
