@@ -3,6 +3,9 @@
 #include <stdexcept>
 
 #include "dos/dos.h"
+#include "entry/cfuncz.h"
+#include "entry/registry.h"
+#include "host/values.h"
 #include "gfx/font.h"
 #include "print/chart_print.h"
 #include "runner/terminal_keys.h"
@@ -21,6 +24,13 @@ std::unique_ptr<printers::Printer> make_printer(const std::string& target, const
   if (!opened.printer) throw std::invalid_argument("--printer: " + opened.error);
   return std::move(opened.printer);
 }
+// Whether a call is CFUNCZ's CHART_PRINT: a print job of its own.
+bool is_chart_print(host::Runtime::Routine routine, const std::vector<host::Value>& params) {
+  static const entry::Routine* const cfuncz = entry::find_routine("CFUNCZ");
+  if (cfuncz == nullptr || routine != cfuncz->fn || params.empty()) return false;
+  const double* code = std::get_if<double>(&params[0]);
+  return code != nullptr && host::numeric_to_int16(*code) == CHART_PRINT;
+}
 }  // namespace
 
 Machine::Machine(const MachineOptions& options)
@@ -37,13 +47,17 @@ Machine::Machine(const MachineOptions& options)
 Machine::~Machine() = default;
 
 std::optional<host::Value> Machine::call(host::Runtime::Routine routine, std::vector<host::Value> params) {
-  end_job(false);
+  // The script's text up to a chart print is a job of its own; across any
+  // other routine call it goes on to the next EJECT.
+  const bool chart_print = is_chart_print(routine, params);
+  const bool text_pending = files_.printed_since_job_end();
+  if (chart_print) end_job(false);
   std::optional<host::Value> result;
   {
     entry::BindScope bound(bindings());
     result = host_.call(routine, std::move(params));
   }
-  end_job(true);
+  if (chart_print || (!text_pending && files_.printed_since_job_end())) end_job(chart_print);
   return result;
 }
 

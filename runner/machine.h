@@ -58,9 +58,9 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   // Calls a routine with this machine's parts bound, as Runtime::call does
-  // (same result, same exceptions). Printing done before the call (the
-  // script's text) and during it (a chart print) are jobs of their own,
-  // each ended as it is complete.
+  // (same result, same exceptions). A chart print is a job of its own: the
+  // script's text printed before it ends there, its own job ends when it
+  // returns. Any other routine that printed ends its job too.
   std::optional<host::Value> call(host::Runtime::Routine routine, std::vector<host::Value> params);
   // Ends the printer's job if anything was printed since the last end, as
   // EJECT and the end of a run do. A job the printer cannot take (a print

@@ -55,6 +55,17 @@ TEST(ScriptPrinter, TextAndChartPrintsShareTheDeviceInOrder) {
   EXPECT_EQ(printed(h), "before\f\n\f\r\nafter") << "the chart print of mode 1 is LF FF alone";
 }
 
+TEST(ScriptPrinter, TextIsAJobUpToEjectAChartPrintOrTheEndOfTheRun) {
+  Harness h;
+  h.run(
+      "SET PRINTER ON\nSET CONSOLE OFF\n?? 'a'\nx := X_REWORD('b')\n?? 'c'\nEJECT\n?? 'd'\nCFUNCZ(0)\n"
+      "r := CFUNCZ(31, 1, 0, ' ')\n?? 'e'\n");
+  EXPECT_EQ(printed(h), "ac\fd\n\fe");
+  // A routine that prints nothing does not end the text's job; a chart
+  // print ends it before its own.
+  EXPECT_EQ(h.printer().job_ends(), (std::vector<std::size_t>{3, 4, 6, 7}));
+}
+
 TEST(ScriptPrinter, SetPrinterToWritesAPlainFileInTheOutputDirectory) {
   ScratchDir dir;
   runner::MachineOptions options;
