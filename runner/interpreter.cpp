@@ -49,6 +49,8 @@ class Interpreter {
         case StmtKind::set_printer: printer().set_printer_on(s.flag); break;
         case StmtKind::set_console: printer().set_console_on(s.flag); break;
         case StmtKind::set_printer_to: {
+          // What went to the printer so far is a job of the device it went to.
+          machine_.end_printer_job();
           if (s.exprs.empty()) {
             printer().reset_printer();
             break;
@@ -129,8 +131,8 @@ class Interpreter {
       out_.out.flush();
       console_line_open_ = false;
     }
-    printer().end_run();
     machine_.end_printer_job();
+    printer().end_run();
   }
 
  private:

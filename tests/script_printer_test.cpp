@@ -64,6 +64,16 @@ TEST(ScriptPrinter, TextIsAJobUpToEjectAChartPrintOrTheEndOfTheRun) {
   // A routine that prints nothing does not end the text's job; a chart
   // print ends it before its own.
   EXPECT_EQ(h.printer().job_ends(), (std::vector<std::size_t>{3, 4, 6, 7}));
+
+  // SET PRINTER TO ends the job of the printer it leaves.
+  ScratchDir dir;
+  runner::MachineOptions options;
+  options.output_dir = dir.path();
+  Harness other(options);
+  other.run("SET PRINTER ON\nSET CONSOLE OFF\n?? 'x'\nSET PRINTER TO f.prn\n?? 'y'\nSET PRINTER TO\n?? 'z'\n");
+  EXPECT_EQ(printed(other), "xz");
+  EXPECT_EQ(other.printer().job_ends(), (std::vector<std::size_t>{1, 2}));
+  EXPECT_EQ(slurp(dir / "f.prn"), "y");
 }
 
 TEST(ScriptPrinter, SetPrinterToWritesAPlainFileInTheOutputDirectory) {
