@@ -246,6 +246,23 @@ TEST_F(Cups, JobsThatCannotBeSentAreKeptAndNamed) {
   EXPECT_EQ(slurp(dir / "surveyx-unsent-1.prn"), "an older one") << "never overwritten";
 }
 
+TEST_F(Cups, AServerWithoutTheFilterRefusesTheFormatAndTheJobIsKept) {
+  PrivateCupsd bare(false);
+  ASSERT_TRUE(bare.running()) << bare.skip_reason();
+  ASSERT_EQ(bare.add_queue("raw"), "");
+  ScratchDir dir;
+  cupsSetServer(bare.server().c_str());
+  cupsprint::QueuePrinter printer("raw", "t.prg", dir.path());
+  printer.write(bytes("\x1b@text\f"));
+  const auto message = printer.end_job();
+  cupsSetServer(server().server().c_str());
+  ASSERT_TRUE(message);
+  EXPECT_EQ(printer.last_error(), 95) << *message;
+  EXPECT_NE(message->find("install surveyx's CUPS filter there, or print the file raw"), std::string::npos) << *message;
+  EXPECT_EQ(slurp(dir / "surveyx-unsent-1.prn"), "\x1b@text\f");
+  EXPECT_EQ(bare.jobs_captured("raw"), 0);
+}
+
 TEST_F(Cups, LpDetectsPrinterDataAndConvertsItOrSendsItRaw) {
   ScratchDir dir;
   const std::string data = demo_printer_data(dir);

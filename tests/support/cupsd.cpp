@@ -81,7 +81,7 @@ bool can_connect(const fs::path& socket_path) {
 
 }  // namespace
 
-PrivateCupsd::PrivateCupsd() {
+PrivateCupsd::PrivateCupsd(bool project_files) : project_files_(project_files) {
   reason_ = start();
   if (!reason_.empty()) stop();
 }
@@ -131,8 +131,10 @@ std::string PrivateCupsd::start() {
       fs::create_symlink(e.path(), root_ / "serverbin/filter" / e.path().filename(), ec);
     }
   }
-  fs::copy_file(own_filter, root_ / "serverbin/filter/surveyxtopdf", fs::copy_options::overwrite_existing);
-  fs::permissions(root_ / "serverbin/filter/surveyxtopdf", dir_perms);
+  if (project_files_) {
+    fs::copy_file(own_filter, root_ / "serverbin/filter/surveyxtopdf", fs::copy_options::overwrite_existing);
+    fs::permissions(root_ / "serverbin/filter/surveyxtopdf", dir_perms);
+  }
   for (const char* d : {"daemon", "cgi-bin", "notifier", "driver"}) {
     if (fs::exists(fs::path("/usr/lib/cups") / d)) fs::create_symlink(fs::path("/usr/lib/cups") / d, root_ / "serverbin" / d, ec);
   }
@@ -141,6 +143,7 @@ std::string PrivateCupsd::start() {
   put_file(root_ / "serverbin/backend/capture", capture_backend, fs::perms::owner_all);
   // The project's MIME files, read from ServerRoot as from DataDir/mime.
   for (const char* f : {"surveyx.types", "surveyx.convs"}) {
+    if (!project_files_) break;
     fs::copy_file(mime / f, root_ / "conf" / f, fs::copy_options::overwrite_existing);
     fs::permissions(root_ / "conf" / f, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                             fs::perms::others_read);

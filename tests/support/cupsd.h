@@ -26,7 +26,10 @@ struct CapturedJob {
 
 class PrivateCupsd {
  public:
-  PrivateCupsd();
+  // `project_files`: whether the server has the project's filter and MIME
+  // files (a server without them stands for one surveyx was never
+  // installed on).
+  explicit PrivateCupsd(bool project_files = true);
   ~PrivateCupsd();
   PrivateCupsd(const PrivateCupsd&) = delete;
   PrivateCupsd& operator=(const PrivateCupsd&) = delete;
@@ -58,6 +61,7 @@ class PrivateCupsd {
  private:
   std::string start();
 
+  bool project_files_ = true;
   std::filesystem::path root_;
   pid_t pid_ = -1;
   std::string reason_;
