@@ -101,7 +101,7 @@ std::string_view document_format(std::span<const std::uint8_t> data) {
 SendResult send_job(std::string_view queue_name, std::string_view title, std::span<const std::uint8_t> data) {
   const std::string host = cupsServer();
   const int port = ippPort();
-  const std::string server = host[0] == '/' ? host : host + ":" + std::to_string(port);
+  const std::string server = !host.empty() && host[0] == '/' ? host : host + ":" + std::to_string(port);
   std::unique_ptr<http_t, HttpClose> http(
       httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
   if (!http) {
