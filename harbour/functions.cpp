@@ -92,6 +92,30 @@ void sx_snapshot() {
   hb_retl(HB_TRUE);
 }
 
+// SX_PRINTER( [cTarget] ) --> lSet
+// The printer the chart prints go to from now on, instead of where SET
+// PRINTER TO points: a file or device path, "cups:QUEUE" for a CUPS queue
+// (one CUPS job per chart print, titled with the program's name), "cups:"
+// for the default destination. No target, or "", goes back to SET PRINTER.
+// A target that names no printer raises a SURVEYX/2 argument error; a job
+// that could not be sent (kept as surveyx-unsent-N.prn) a SURVEYX/5 write
+// error.
+void sx_printer() {
+  harbour::Package& package = harbour::package();
+  const std::string target = HB_ISCHAR(1) ? std::string(hb_parc(1), hb_parclen(1)) : std::string();
+  std::string title = "harbour";
+  if (hb_cmdargARGC() > 0 && hb_cmdargARGV()[0] != nullptr) {
+    const std::string_view program = hb_cmdargARGV()[0];
+    title = std::string(program.substr(program.find_last_of('/') == std::string_view::npos ? 0 : program.find_last_of('/') + 1));
+  }
+  std::string problem;
+  const bool opened = package.set_printer(target, title, problem);
+  if (!problem.empty()) {
+    harbour::raise_error(opened ? EG_WRITE : EG_ARG, opened ? 5 : 2, problem.c_str());
+  }
+  hb_retl(opened ? HB_TRUE : HB_FALSE);
+}
+
 }  // namespace
 
 HB_FUNC( CFUNCZ ) { harbour::call_routine("CFUNCZ"); }
@@ -99,3 +123,4 @@ HB_FUNC( X_SCREEN ) { harbour::call_routine("X_SCREEN"); }
 HB_FUNC( X_REWORD ) { harbour::call_routine("X_REWORD"); }
 HB_FUNC( SX_MACHINE ) { harbour::run_guarded(&sx_machine); }
 HB_FUNC( SX_SNAPSHOT ) { harbour::run_guarded(&sx_snapshot); }
+HB_FUNC( SX_PRINTER ) { harbour::run_guarded(&sx_printer); }

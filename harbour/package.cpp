@@ -49,6 +49,17 @@ std::string Package::take_glyph_error() {
   return glyph_error_;
 }
 
+bool Package::set_printer(std::string_view target, std::string_view job_title, std::string& problem) {
+  problem.clear();
+  const std::optional<std::string> ended = files_.end_printer_job();
+  if (std::string error = printer_.set_target(target, job_title); !error.empty()) {
+    problem = error;
+    return false;
+  }
+  if (ended) problem = *ended;
+  return true;
+}
+
 Package& package() {
   static Package instance;
   const std::string glyph_error = instance.take_glyph_error();

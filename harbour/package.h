@@ -38,6 +38,12 @@ class Package {
   std::string take_glyph_error();
   ExtendBinding& binding() { return binding_; }
   HarbourKeyboard& keyboard() { return keyboard_; }
+  // SX_PRINTER: ends the printer's job in progress, then sends the chart
+  // prints to the printer `target` names (empty: back to SET PRINTER).
+  // Gives false, with the reason in `problem`, for a target that names no
+  // printer; true otherwise, with `problem` saying what went wrong with
+  // the job it ended, if anything.
+  bool set_printer(std::string_view target, std::string_view job_title, std::string& problem);
   // True while a module routine runs (an idle task may call back in).
   bool in_routine() const { return depth_ > 0; }
 
