@@ -1,6 +1,7 @@
 #include "cups/queue.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -15,6 +16,77 @@
 
 namespace cupsprint {
 namespace {
+
+// libcups, opened when the first job is sent rather than linked in: with
+// what it brings (GnuTLS, Kerberos, Avahi, some twenty libraries) it would
+// be loaded and relocated at the start of every `surveyx run`, some 6 ms,
+// though few runs print to a queue. The header still gives the types.
+struct Cups {
+  decltype(&::cupsServer) server;
+  decltype(&::ippPort) port;
+  decltype(&::cupsEncryption) encryption;
+  decltype(&::httpConnect2) connect;
+  decltype(&::httpClose) close;
+  decltype(&::cupsGetNamedDest) get_named_dest;
+  decltype(&::cupsFreeDests) free_dests;
+  decltype(&::cupsLastError) last_error;
+  decltype(&::cupsLastErrorString) last_error_string;
+  decltype(&::ippErrorString) error_string;
+  decltype(&::cupsCreateJob) create_job;
+  decltype(&::cupsCancelJob2) cancel_job;
+  decltype(&::cupsStartDocument) start_document;
+  decltype(&::cupsWriteRequestData) write_request_data;
+  decltype(&::cupsFinishDocument) finish_document;
+};
+
+template <typename Function>
+bool resolve(void* library, const char* name, Function*& function, std::string& missing) {
+  function = reinterpret_cast<Function*>(dlsym(library, name));
+  if (function == nullptr) missing += std::string(missing.empty() ? "" : ", ") + name;
+  return function != nullptr;
+}
+
+struct LoadedCups {
+  Cups cups{};
+  std::string error;  // empty when loaded
+};
+
+LoadedCups load_cups() {
+  LoadedCups loaded;
+  // Kept open to the end of the process.
+  void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = dlerror();
+    loaded.error = std::string("cannot load libcups (Debian package libcups2): ") + (why != nullptr ? why : "");
+    return loaded;
+  }
+  Cups& c = loaded.cups;
+  std::string missing;
+  resolve(library, "cupsServer", c.server, missing);
+  resolve(library, "ippPort", c.port, missing);
+  resolve(library, "cupsEncryption", c.encryption, missing);
+  resolve(library, "httpConnect2", c.connect, missing);
+  resolve(library, "httpClose", c.close, missing);
+  resolve(library, "cupsGetNamedDest", c.get_named_dest, missing);
+  resolve(library, "cupsFreeDests", c.free_dests, missing);
+  resolve(library, "cupsLastError", c.last_error, missing);
+  resolve(library, "cupsLastErrorString", c.last_error_string, missing);
+  resolve(library, "ippErrorString", c.error_string, missing);
+  resolve(library, "cupsCreateJob", c.create_job, missing);
+  resolve(library, "cupsCancelJob2", c.cancel_job, missing);
+  resolve(library, "cupsStartDocument", c.start_document, missing);
+  resolve(library, "cupsWriteRequestData", c.write_request_data, missing);
+  resolve(library, "cupsFinishDocument", c.finish_document, missing);
+  if (!missing.empty()) loaded.error = "this libcups lacks " + missing;
+  return loaded;
+}
+
+// libcups, or null with the reason in `error`.
+const Cups* cups_library(std::string& error) {
+  static const LoadedCups loaded = load_cups();
+  error = loaded.error;
+  return loaded.error.empty() ? &loaded.cups : nullptr;
+}
 
 // The errno number that stands for an IPP status: what the chart print
 // shows as its error line.
@@ -31,9 +103,9 @@ int errno_of(ipp_status_t status) {
   }
 }
 
-std::string describe(ipp_status_t status) {
-  const char* text = cupsLastErrorString();
-  std::string why = text != nullptr && *text != '\0' ? text : ippErrorString(status);
+std::string describe(const Cups& cups, ipp_status_t status) {
+  const char* text = cups.last_error_string();
+  std::string why = text != nullptr && *text != '\0' ? text : cups.error_string(status);
   switch (status) {
     case IPP_STATUS_ERROR_NOT_FOUND: return "the server has no such queue (" + why + ")";
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return "the queue does not accept jobs (" + why + ")";
@@ -45,7 +117,8 @@ std::string describe(ipp_status_t status) {
 }
 
 struct HttpClose {
-  void operator()(http_t* http) const { httpClose(http); }
+  const Cups* cups;
+  void operator()(http_t* http) const { cups->close(http); }
 };
 
 SendResult failure(int error, std::string reason) { return SendResult{error, std::move(reason), 0}; }
@@ -99,58 +172,62 @@ std::string_view document_format(std::span<const std::uint8_t> data) {
 }
 
 SendResult send_job(std::string_view queue_name, std::string_view title, std::span<const std::uint8_t> data) {
-  const std::string host = cupsServer();
-  const int port = ippPort();
+  std::string load_error;
+  const Cups* lib = cups_library(load_error);
+  if (lib == nullptr) return failure(ELIBACC, load_error);
+  const Cups& cups = *lib;
+  const std::string host = cups.server();
+  const int port = cups.port();
   const std::string server = !host.empty() && host[0] == '/' ? host : host + ":" + std::to_string(port);
   std::unique_ptr<http_t, HttpClose> http(
-      httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
+      cups.connect(host.c_str(), port, nullptr, AF_UNSPEC, cups.encryption(), 1, 30000, nullptr), HttpClose{&cups});
   if (!http) {
     const int e = connect_error(host, port);
     return failure(e, "cannot reach the print server " + server + ": " + std::strerror(e));
   }
   std::string queue(queue_name);
   if (queue.empty()) {
-    cups_dest_t* dest = cupsGetNamedDest(http.get(), nullptr, nullptr);
+    cups_dest_t* dest = cups.get_named_dest(http.get(), nullptr, nullptr);
     if (dest == nullptr) return failure(ENOENT, "the print server " + server + " has no default destination");
     queue = dest->name;
-    cupsFreeDests(1, dest);
-  } else if (cups_dest_t* dest = cupsGetNamedDest(http.get(), queue.c_str(), nullptr)) {
-    cupsFreeDests(1, dest);
+    cups.free_dests(1, dest);
+  } else if (cups_dest_t* dest = cups.get_named_dest(http.get(), queue.c_str(), nullptr)) {
+    cups.free_dests(1, dest);
   } else {
-    if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
+    if (cups.last_error() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
       const int e = connect_error(host, port);
       return failure(e, "cannot reach the print server " + server + ": " + std::strerror(e));
     }
     return failure(ENOENT, "the print server " + server + " has no queue " + queue);
   }
   const std::string title_text(title);
-  const int job = cupsCreateJob(http.get(), queue.c_str(), title_text.c_str(), 0, nullptr);
+  const int job = cups.create_job(http.get(), queue.c_str(), title_text.c_str(), 0, nullptr);
   if (job == 0) {
-    const ipp_status_t status = cupsLastError();
-    return failure(errno_of(status), "queue " + queue + " on " + server + ": " + describe(status));
+    const ipp_status_t status = cups.last_error();
+    return failure(errno_of(status), "queue " + queue + " on " + server + ": " + describe(cups, status));
   }
   const std::string format(document_format(data));
   auto abandon = [&](int error, std::string why) {
-    cupsCancelJob2(http.get(), queue.c_str(), job, 0);
+    cups.cancel_job(http.get(), queue.c_str(), job, 0);
     return failure(error, "queue " + queue + " on " + server + ": " + why);
   };
-  if (cupsStartDocument(http.get(), queue.c_str(), job, title_text.c_str(), format.c_str(), 1) !=
+  if (cups.start_document(http.get(), queue.c_str(), job, title_text.c_str(), format.c_str(), 1) !=
       HTTP_STATUS_CONTINUE) {
-    const ipp_status_t status = cupsLastError();
-    return abandon(errno_of(status), describe(status));
+    const ipp_status_t status = cups.last_error();
+    return abandon(errno_of(status), describe(cups, status));
   }
   // In pieces, so that a big job does not go as one huge write.
   constexpr std::size_t piece = 64 * 1024;
   for (std::size_t at = 0; at < data.size(); at += piece) {
     const std::size_t n = std::min(piece, data.size() - at);
-    if (cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(data.data() + at), n) != HTTP_STATUS_CONTINUE) {
+    if (cups.write_request_data(http.get(), reinterpret_cast<const char*>(data.data() + at), n) != HTTP_STATUS_CONTINUE) {
       const int e = errno != 0 ? errno : EIO;
-      cupsFinishDocument(http.get(), queue.c_str());
+      cups.finish_document(http.get(), queue.c_str());
       return abandon(e, std::string("the connection broke while the job was sent: ") + std::strerror(e));
     }
   }
-  const ipp_status_t finished = cupsFinishDocument(http.get(), queue.c_str());
-  if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) return abandon(errno_of(finished), describe(finished));
+  const ipp_status_t finished = cups.finish_document(http.get(), queue.c_str());
+  if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) return abandon(errno_of(finished), describe(cups, finished));
   return SendResult{0, {}, job};
 }
 
