@@ -83,9 +83,8 @@ void sx_snapshot() {
     hb_retl(HB_FALSE);
     return;
   }
-  gfx::Adapter shown = harbour::package().adapter();
-  if (!shown.graphics()) harbour::GtScreen::copy_into(shown);
-  if (const auto error = gfx::write_snapshot(shown, hb_parc(1))) {
+  const gfx::Image shown = harbour::GtScreen::picture(harbour::package().adapter());
+  if (const auto error = gfx::write_png(shown, hb_parc(1))) {
     harbour::raise_error(EG_CREATE, 5, error->c_str());
     hb_retl(HB_FALSE);
     return;
