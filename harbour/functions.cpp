@@ -74,7 +74,8 @@ void sx_machine() {
 // SX_SNAPSHOT( cFile ) --> lWritten
 // Writes the emulated screen as it is shown now as a PNG file: in a chart
 // mode its pixels, in a text mode Harbour's own screen with the chart
-// commands' text among the application's. The file is replaced whole or
+// commands' text among the application's (under GTSX: what its window
+// shows, the cursor with it). The file is replaced whole or
 // not at all; a file that cannot be written raises a SURVEYX/5 create
 // error.
 void sx_snapshot() {
@@ -83,7 +84,9 @@ void sx_snapshot() {
     hb_retl(HB_FALSE);
     return;
   }
-  const gfx::Image shown = harbour::GtScreen::picture(harbour::package().adapter());
+  harbour::Package& package = harbour::package();
+  harbour::ShownScreen* driver = harbour::shown_screen();
+  const gfx::Image shown = driver != nullptr ? driver->picture() : harbour::GtScreen::picture(package.adapter());
   if (const auto error = gfx::write_png(shown, hb_parc(1))) {
     harbour::raise_error(EG_CREATE, 5, error->c_str());
     hb_retl(HB_FALSE);

@@ -34,8 +34,20 @@ std::string Package::take_glyph_error() {
   return glyph_error_;
 }
 
-Package& package() {
+Package& package_instance() {
   static Package instance;
+  return instance;
+}
+
+namespace {
+ShownScreen* current_shown_screen = nullptr;
+}
+
+ShownScreen* shown_screen() { return current_shown_screen; }
+void set_shown_screen(ShownScreen* screen) { current_shown_screen = screen; }
+
+Package& package() {
+  Package& instance = package_instance();
   const std::string glyph_error = instance.take_glyph_error();
   if (!glyph_error.empty()) {
     raise_error(EG_OPEN, 4, (glyph_error + "; text on the chart screen is left blank").c_str());
