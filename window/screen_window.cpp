@@ -253,21 +253,24 @@ void ScreenWindow::show_if_due() {
 
 int ScreenWindow::pump(int timeout_ms) {
   last_pump_ = Clock::now();
-  int keys = 0;
+  int inputs = 0;
   SDL_Event e;
   int got = timeout_ms > 0 ? sdl->WaitEventTimeout(&e, timeout_ms) : sdl->PollEvent(&e);
   for (; got != 0; got = sdl->PollEvent(&e)) {
     // The text of a letter held with Alt comes right after its key press.
     const uint8_t swallow = std::exchange(swallow_text_, 0);
     switch (e.type) {
-      case SDL_QUIT: source_.close_requested(); break;
+      case SDL_QUIT:
+        source_.close_requested();
+        ++inputs;
+        break;
       case SDL_TEXTINPUT: {
         std::deque<int> typed;
         append_text_keys(e.text.text, typed);
         if (typed.size() == 1 && swallow != 0 && (typed.front() | 0x20) == swallow) break;
         for (const int c : typed) {
           source_.key(Key{KeyName::character, static_cast<uint8_t>(c)});
-          ++keys;
+          ++inputs;
         }
         break;
       }
@@ -275,7 +278,7 @@ int ScreenWindow::pump(int timeout_ms) {
         if (const auto key = pressed_key(e.key.keysym)) {
           if (key->name == KeyName::character) swallow_text_ = key->character;
           source_.key(*key);
-          ++keys;
+          ++inputs;
         }
         break;
       case SDL_WINDOWEVENT:
@@ -287,20 +290,27 @@ int ScreenWindow::pump(int timeout_ms) {
       default: break;
     }
   }
-  return keys;
+  return inputs;
 }
 
 bool ScreenWindow::poll(int timeout_ms) {
   // A loop of key reads that do not wait would otherwise ask the window
   // system many thousand times a second.
   if (timeout_ms <= 0 && Clock::now() - last_pump_ < refresh_) return false;
-  int keys = pump(0);
+  int inputs = pump(0);
   show_if_due();
-  if (keys == 0 && timeout_ms > 0) {
-    keys = pump(timeout_ms);
+  if (inputs > 0 || timeout_ms <= 0) return inputs > 0;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    // A change not shown yet because the last picture is less than a
+    // refresh old ends the wait in time to show it.
+    Clock::time_point until = deadline;
+    if (redraw_ || source_.generation() != shown_generation_) until = std::min(until, last_show_ + refresh_);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    inputs = pump(static_cast<int>(std::max<decltype(wait)>(wait, 1)));
     show_if_due();
+    if (inputs > 0 || Clock::now() >= deadline) return inputs > 0;
   }
-  return keys > 0;
 }
 
 void ScreenWindow::tick() {

@@ -49,10 +49,10 @@ class ScreenWindow {
   ScreenWindow& operator=(const ScreenWindow&) = delete;
 
   // Reads the events that wait and, when `timeout_ms` is above 0 and no key
-  // came with them, waits up to that long for more (asleep, in the window
-  // system's event wait), showing a changed picture meanwhile. A zero
-  // timeout (a key read that does not wait) reads events only once a
-  // refresh. Gives whether a key went to the source.
+  // came with them, waits up to that long for a key or a request to close
+  // (asleep, in the window system's event wait), showing a changed picture
+  // meanwhile. A zero timeout (a key read that does not wait) reads events
+  // only once a refresh. Gives whether a key or a close went to the source.
   bool poll(int timeout_ms);
 
   // Between steps: reads events and shows a changed picture, each at most
@@ -73,7 +73,7 @@ class ScreenWindow {
 
   ScreenWindow(ScreenSource& source, std::unique_ptr<Sdl> sdl);
   // Reads every event that waits, first waiting up to `timeout_ms` for one;
-  // gives how many keys went to the source.
+  // gives how many keys and close requests went to the source.
   int pump(int timeout_ms);
   void show_if_due();
   void fit_window_to(int screen_width);

@@ -63,7 +63,9 @@ PROCEDURE Main( cCase, cArg )
    CASE "wait"
       /* A 5-second wait with no key: how much processor time it takes. */
       OutStd( "ready" + hb_eol() )
+      n := hb_SecondsCPU( 3 )
       Say( "key", Inkey( 5 ) )
+      Say( "processor seconds", hb_SecondsCPU( 3 ) - n )
       RETURN
    ENDSWITCH
    /* The window's picture at the wait is what SX_SNAPSHOT writes. */
