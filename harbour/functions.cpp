@@ -8,6 +8,7 @@
 #include "hbapi.h"
 #include "hbapierr.h"
 #include "gfx/snapshot.h"
+#include "harbour/chart_window.h"
 #include "harbour/gt_screen.h"
 #include "harbour/package.h"
 
@@ -95,6 +96,27 @@ void sx_snapshot() {
   hb_retl(HB_TRUE);
 }
 
+// SX_WINDOW( [lShow] ) --> lOn
+// For an application linked with another terminal driver: with .T., the
+// chart screen is shown in a window of its own whenever a chart mode is set
+// (opened by CHART_OPEN, closed by CHART_CLOSE), its keys going to Harbour's
+// key buffer; .F. closes it, as closing the window does. Gives whether the
+// chart window is on after the call. A window that cannot open (no
+// display, no SDL) raises a SURVEYX/6 open error and leaves it off. Under
+// GTSX, whose own window shows the chart, it does nothing and gives .T.
+void sx_window() {
+  harbour::package();
+  if (harbour::shown_screen() != nullptr) {
+    hb_retl(HB_TRUE);
+    return;
+  }
+  if (HB_ISLOG(1)) {
+    const std::string error = harbour::set_chart_window(hb_parl(1));
+    if (!error.empty()) harbour::raise_error(EG_OPEN, 6, error.c_str());
+  }
+  hb_retl(harbour::chart_window_on() ? HB_TRUE : HB_FALSE);
+}
+
 }  // namespace
 
 HB_FUNC( CFUNCZ ) { harbour::call_routine("CFUNCZ"); }
@@ -102,3 +124,4 @@ HB_FUNC( X_SCREEN ) { harbour::call_routine("X_SCREEN"); }
 HB_FUNC( X_REWORD ) { harbour::call_routine("X_REWORD"); }
 HB_FUNC( SX_MACHINE ) { harbour::run_guarded(&sx_machine); }
 HB_FUNC( SX_SNAPSHOT ) { harbour::run_guarded(&sx_snapshot); }
+HB_FUNC( SX_WINDOW ) { harbour::run_guarded(&sx_window); }

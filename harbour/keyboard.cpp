@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "harbour/chart_window.h"
 #include "hbapi.h"
 #include "hbapigt.h"
 #include "hbset.h"
@@ -12,6 +13,8 @@ namespace harbour {
 
 bool HarbourKeyboard::key_waiting() {
   // The event mask of SET EVENTMASK is what a plain INKEY() answers to.
+  // Keys typed in the chart window (SX_WINDOW) come into Harbour's buffer.
+  poll_chart_window();
   if (hb_inkeyNext(hb_setGetEventMask()) != 0) return true;
   if (hb_vmRequestQuery() != 0) throw WaitAbandoned{};
   const auto start = std::chrono::steady_clock::now();

@@ -6,6 +6,7 @@
 
 #include "dos/keyboard.h"
 #include "gfx/font.h"
+#include "harbour/chart_window.h"
 #include "hbapi.h"
 #include "hbapierr.h"
 #include "hbapiitm.h"
@@ -105,6 +106,9 @@ void call_routine(std::string_view name) {
   } catch (const std::exception& e) {
     end_program(e.what());
   }
+  // The chart window (SX_WINDOW) follows the mode the routine left.
+  const std::string window_error = follow_chart_mode();
+  if (!window_error.empty()) raise_error(EG_OPEN, 6, window_error.c_str());
 }
 
 void end_program(const char* message) {

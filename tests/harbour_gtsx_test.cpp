@@ -36,7 +36,7 @@ std::pair<std::filesystem::path, std::string> test_program() {
     const std::filesystem::path dir = std::filesystem::path(SURVEYX_HARBOUR_WORK) / "gtsx";
     std::filesystem::create_directories(dir);
     program = dir / "gtsx";
-    std::string command = "SURVEYX_LIBDIR='" SURVEYX_HARBOUR_LIBDIR "/' '" SURVEYX_HBMK2 "' -q0 -w3 -es2 -gtsx";
+    std::string command = "SURVEYX_LIBDIR='" SURVEYX_HARBOUR_LIBDIR "/' '" SURVEYX_HBMK2 "' -q0 -w3 -es2 -gtsx -gtnul";
     std::istringstream flags(SURVEYX_HBMK2_LDFLAGS);
     for (std::string f; flags >> f;) command += " -ldflag=" + f;
     command += " '-o" + program.string() + "' '" SURVEYX_SOURCE_DIR "/harbour/tests/window/gtsx.prg' '" SURVEYX_SOURCE_DIR
@@ -196,6 +196,33 @@ TEST_F(GtsxTest, CloseQuitsOrGivesHbKClose) {
     EXPECT_EQ(run.wait_for_exit(10s), std::optional<int>(0)) << err();
     EXPECT_EQ(out(), keep ? "ready\nkey 1102\nexit procedure\n" : "ready\nexit procedure\n");
   }
+}
+
+// Under another driver (GTNUL, chosen with //GTNUL among the two linked),
+// SX_WINDOW( .T. ) shows the chart in a window of its own while the chart
+// mode is set; its keys reach Harbour's key buffer.
+TEST_F(GtsxTest, SxWindowShowsTheChartUnderAnotherDriver) {
+  ChildProcess& run = start("chartwindow", "//GTNUL");
+  ASSERT_TRUE(ready("waiting")) << err();
+  EXPECT_NE(out().find("on .T. in NUL\nwaiting .T.\n"), std::string::npos) << out();
+  const DecodedPng expected = decode_png((dir_ / "s.png").string());
+  ASSERT_TRUE(expected.ok) << expected.error;
+  const auto id = screen_->find_window("gtsx", 10s);
+  ASSERT_TRUE(id) << "no window: " << err();
+  EXPECT_EQ(screen_->window_name(*id), "gtsx — chart");
+  ::testing::AssertionResult same = ::testing::AssertionFailure() << "no screenshot";
+  Geometry g;
+  for (int attempt = 0; attempt < 100 && !same; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(50ms);
+    g = window_geometry(*screen_, *id);
+    const XwdDecode shot = screenshot(*screen_);
+    same = shot.error.empty() ? shows_screen(shot.picture, g, expected) : ::testing::AssertionFailure() << shot.error;
+  }
+  EXPECT_TRUE(same);
+  EXPECT_EQ(g.width, 1280);
+  EXPECT_TRUE(press_key(*screen_, *id, "x"));
+  EXPECT_EQ(run.wait_for_exit(10s), std::optional<int>(0)) << err();
+  EXPECT_NE(out().find("key 120\noff .F.\nexit procedure\n"), std::string::npos) << out();
 }
 
 // Without a display the driver ends the program before it runs, with one

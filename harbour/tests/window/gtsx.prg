@@ -21,11 +21,7 @@ PROCEDURE Main( cCase, cArg )
       SetPos( 15, 30 )
       EXIT
    CASE "chart"
-      CFUNCZ( 0 )
-      CFUNCZ( 1, 5, 0 )
-      CFUNCZ( 2, 5 )
-      CFUNCZ( 21, 0, 2, 15, "A chart under GTSX" )
-      CFUNCZ( 11, 1, 300, 350, 400, 250, 300, 450, 10, 10, 10, 10, .T. )
+      DrawChart()
       EXIT
    CASE "rows"
       /* The sizes of VGA's text modes and a refused one. */
@@ -60,6 +56,17 @@ PROCEDURE Main( cCase, cArg )
       /* HB_K_CLOSE is one of Harbour's GT events, read with their mask. */
       Say( "key", Inkey( 0, INKEY_KEYBOARD + HB_INKEY_GTEVENT ) )
       RETURN
+   CASE "chartwindow"
+      /* Run with //GTNUL: the chart in a window of its own. */
+      Say( "on", SX_WINDOW( .T. ), "in", hb_gtVersion() )
+      DrawChart()
+      SX_SNAPSHOT( "s.png" )
+      Say( "waiting", SX_WINDOW() )
+      CFUNCZ( 41 )
+      Say( "key", Inkey() )
+      CFUNCZ( 3 )
+      Say( "off", SX_WINDOW( .F. ) )
+      RETURN
    CASE "wait"
       /* A 5-second wait with no key: how much processor time it takes. */
       OutStd( "ready" + hb_eol() )
@@ -72,6 +79,14 @@ PROCEDURE Main( cCase, cArg )
    SX_SNAPSHOT( "s.png" )
    Say( "waiting", hb_gtInfo( HB_GTI_WINTITLE ) )
    Say( "key", Inkey( 0 ) )
+   RETURN
+
+STATIC PROCEDURE DrawChart()
+   CFUNCZ( 0 )
+   CFUNCZ( 1, 5, 0 )
+   CFUNCZ( 2, 5 )
+   CFUNCZ( 21, 0, 2, 15, "A chart on the emulated VGA" )
+   CFUNCZ( 11, 1, 300, 350, 400, 250, 300, 450, 10, 10, 10, 10, .T. )
    RETURN
 
 /* One line on standard output: the values apart by one blank. */
