@@ -57,7 +57,9 @@ std::optional<char32_t> next_code_point(std::string_view s, std::size_t& at) {
 
 std::optional<int> inkey_code(const Key& key) {
   if (key.name == KeyName::character) {
-    if (key.ctrl || key.alt) return std::nullopt;
+    // A letter or digit held with Alt types itself, as its text did before
+    // the key press was told apart; with Ctrl it types nothing.
+    if (key.ctrl) return std::nullopt;
     return key.character;
   }
   for (const auto& [name, code] : kKeyCodes) {

@@ -35,9 +35,10 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
-// The runner's INKEY() code of a key: the byte of a character, the code of
-// a named key (held modifiers do not change it), nothing for a letter or
-// digit held with Ctrl or Alt, or a named key without a code (F11, F12).
+// The runner's INKEY() code of a key: the byte of a character (a letter or
+// digit held with Alt gives its own byte, held with Ctrl nothing), the code
+// of a named key (held modifiers do not change it), nothing for a named key
+// without a code (F11, F12).
 std::optional<int> inkey_code(const Key& key);
 
 // Appends the code page 437 byte of each character of `utf8` to `keys`.
