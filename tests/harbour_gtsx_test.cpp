@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iomanip>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -26,27 +27,31 @@ using namespace std::chrono_literals;
 constexpr int screen_width = 1600, screen_height = 1200;
 
 #ifdef SURVEYX_HBMK2
-// Builds the test program once for the whole run; gives the path of the
+// Builds `source` (relative to the project's root) with -gtsx (and GTNUL
+// beside it) once a test process, in a folder of the process's own (ctest
+// runs the tests as processes side by side); gives the path of the
 // program, or an empty path and why not.
-std::pair<std::filesystem::path, std::string> test_program() {
-  static std::once_flag once;
-  static std::filesystem::path program;
-  static std::string error;
-  std::call_once(once, [] {
-    const std::filesystem::path dir = std::filesystem::path(SURVEYX_HARBOUR_WORK) / "gtsx";
-    std::filesystem::create_directories(dir);
-    program = dir / "gtsx";
-    std::string command = "SURVEYX_LIBDIR='" SURVEYX_HARBOUR_LIBDIR "/' '" SURVEYX_HBMK2 "' -q0 -w3 -es2 -gtsx -gtnul";
-    std::istringstream flags(SURVEYX_HBMK2_LDFLAGS);
-    for (std::string f; flags >> f;) command += " -ldflag=" + f;
-    command += " '-o" + program.string() + "' '" SURVEYX_SOURCE_DIR "/harbour/tests/window/gtsx.prg' '" SURVEYX_SOURCE_DIR
-               "/surveyx.hbc' > '" + (dir / "build.log").string() + "' 2>&1";
-    if (std::system(command.c_str()) != 0) {
-      error = "the test program did not build: " + slurp(dir / "build.log");
-      program.clear();
-    }
-  });
-  return {program, error};
+std::pair<std::filesystem::path, std::string> built(const std::string& source) {
+  static std::mutex mutex;
+  static std::map<std::string, std::pair<std::filesystem::path, std::string>> done;
+  const std::lock_guard lock(mutex);
+  if (const auto it = done.find(source); it != done.end()) return it->second;
+  const std::string name = std::filesystem::path(source).stem().string();
+  static const ScratchDir programs;
+  const std::filesystem::path dir = programs / name;
+  std::filesystem::create_directories(dir);
+  std::filesystem::path program = dir / name;
+  std::string command = "SURVEYX_LIBDIR='" SURVEYX_HARBOUR_LIBDIR "/' '" SURVEYX_HBMK2 "' -q0 -w3 -es2 -gtsx -gtnul";
+  std::istringstream flags(SURVEYX_HBMK2_LDFLAGS);
+  for (std::string f; flags >> f;) command += " -ldflag=" + f;
+  command += " '-o" + program.string() + "' '" SURVEYX_SOURCE_DIR "/" + source + "' '" SURVEYX_SOURCE_DIR
+             "/surveyx.hbc' > '" + (dir / "build.log").string() + "' 2>&1";
+  std::string error;
+  if (std::system(command.c_str()) != 0) {
+    error = source + " did not build: " + slurp(dir / "build.log");
+    program.clear();
+  }
+  return done[source] = {program, error};
 }
 #endif
 
@@ -58,7 +63,7 @@ class GtsxTest : public ::testing::Test {
 #else
     if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
     for (const char* tool : {"xdotool", "xwd"}) ASSERT_TRUE(on_path(tool)) << tool << " is not installed";
-    const auto [path, error] = test_program();
+    const auto [path, error] = built("harbour/tests/window/gtsx.prg");
     ASSERT_FALSE(path.empty()) << error;
     program_ = path;
     screen_.emplace(screen_width, screen_height);
@@ -223,6 +228,45 @@ TEST_F(GtsxTest, SxWindowShowsTheChartUnderAnotherDriver) {
   EXPECT_TRUE(press_key(*screen_, *id, "x"));
   EXPECT_EQ(run.wait_for_exit(10s), std::optional<int>(0)) << err();
   EXPECT_NE(out().find("key 120\noff .F.\nexit procedure\n"), std::string::npos) << out();
+}
+
+// The survey example under GTSX, as a person uses it: its menu and form in
+// the VGA text mode, F10 its chart in the graphics mode in the same window
+// (which takes the chart's size), P prints it, a key goes back to the form,
+// Esc twice leaves.
+TEST_F(GtsxTest, SurveyShowsMenuFormAndChartInOneWindow) {
+  const auto [survey, error] = built("examples/harbour/survey.prg");
+  ASSERT_FALSE(survey.empty()) << error;
+  program_ = survey;
+  ChildProcess& run = start("");
+  const auto id = screen_->find_window("survey", 20s);
+  ASSERT_TRUE(id) << "no window: " << err();
+  // The window's width: 1440 for the 720-pixel text screen, 1280 for the
+  // 640-pixel chart.
+  auto wait_for_width = [&](int width) {
+    for (int i = 0; i < 200; ++i) {
+      if (window_geometry(*screen_, *id).width == width) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  };
+  EXPECT_TRUE(wait_for_width(1440));
+  for (const char* key : {"Return", "A", "d", "a", "Return", "4", "3", "5", "2", "4", "F10"}) {
+    ASSERT_TRUE(press_key(*screen_, *id, key)) << key;
+  }
+  EXPECT_TRUE(wait_for_width(1280)) << "no chart";
+  ASSERT_TRUE(press_key(*screen_, *id, "p"));
+  const std::filesystem::path print = dir_ / "survey.prn";
+  for (int i = 0; i < 400 && !(std::filesystem::exists(print) && std::filesystem::file_size(print) > 1000); ++i) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(std::filesystem::exists(print)) << "no print";
+  EXPECT_EQ(slurp(print).substr(0, 5), std::string("\r\x1b" "3\x18\n"));
+  ASSERT_TRUE(press_key(*screen_, *id, "x"));
+  EXPECT_TRUE(wait_for_width(1440)) << "no form after the chart";
+  ASSERT_TRUE(press_key(*screen_, *id, "Escape"));
+  ASSERT_TRUE(press_key(*screen_, *id, "Escape"));
+  EXPECT_EQ(run.wait_for_exit(10s), std::optional<int>(0)) << err();
 }
 
 // Without a display the driver ends the program before it runs, with one
