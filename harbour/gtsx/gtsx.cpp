@@ -222,13 +222,12 @@ void sx_init(PHB_GT gt, HB_FHANDLE in, HB_FHANDLE out, HB_FHANDLE err) {
 }
 
 void sx_exit(PHB_GT gt) {
-  SxScreen* screen = screen_of(gt);
+  // The core frees the GT in its exit; what it draws on the way out is not
+  // shown any more.
+  std::unique_ptr<SxScreen> screen(screen_of(gt));
+  HB_GTLOCAL(gt) = nullptr;
+  harbour::set_shown_screen(nullptr);
   HB_GTSUPER_EXIT(gt);
-  if (screen != nullptr) {
-    harbour::set_shown_screen(nullptr);
-    HB_GTLOCAL(gt) = nullptr;
-    delete screen;
-  }
 }
 
 const char* sx_version(PHB_GT, int type) {
