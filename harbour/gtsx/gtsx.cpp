@@ -298,7 +298,6 @@ HB_BOOL sx_info(PHB_GT gt, int type, PHB_GT_INFO info) {
   SxScreen* screen = screen_of(gt);
   if (screen == nullptr) return HB_GTSUPER_INFO(gt, type, info);
   switch (type) {
-    case HB_GTI_ISGRAPHIC:
     case HB_GTI_KBDSUPPORT:
     case HB_GTI_ISUNICODE:
       info->pResult = hb_itemPutL(info->pResult, HB_TRUE);
