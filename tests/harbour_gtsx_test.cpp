@@ -269,6 +269,16 @@ TEST_F(GtsxTest, SurveyShowsMenuFormAndChartInOneWindow) {
   EXPECT_EQ(run.wait_for_exit(10s), std::optional<int>(0)) << err();
 }
 
+// A program built with GTSX loads SDL when its window opens, not before:
+// it does not link it.
+TEST_F(GtsxTest, TheProgramDoesNotLinkSdl) {
+  const std::string command = "ldd '" + program_.string() + "' > '" + (dir_ / "ldd.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << slurp(dir_ / "ldd.txt");
+  const std::string libraries = slurp(dir_ / "ldd.txt");
+  EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libSDL"), std::string::npos) << libraries;
+}
+
 // Without a display the driver ends the program before it runs, with one
 // line on standard error and a failure status.
 TEST_F(GtsxTest, NoDisplayFailsAtStart) {

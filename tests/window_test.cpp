@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -196,6 +197,18 @@ TEST_F(WindowTest, StaysOpenAfterTheScriptUntilAKeyOrClose) {
 
 // With no display to open the window on, the run does not start: no
 // output, no trace, no snapshot.
+// The window loads SDL when it opens: the command does not link it, so a
+// run without a window neither needs nor loads it.
+TEST(WindowLibraries, TheCommandDoesNotLinkSdl) {
+  if (!on_path("ldd")) GTEST_SKIP() << "ldd is not installed";
+  ScratchDir dir;
+  const std::string command = "ldd '" + binary() + "' > '" + (dir / "ldd.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << slurp(dir / "ldd.txt");
+  const std::string libraries = slurp(dir / "ldd.txt");
+  EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libSDL"), std::string::npos) << libraries;
+}
+
 TEST(WindowWithoutDisplay, FailsBeforeAnythingRuns) {
   struct Case {
     const char* environment;
