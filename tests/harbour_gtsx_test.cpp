@@ -95,6 +95,7 @@ class GtsxTest : public ::testing::Test {
 
 struct ScreenCase {
   const char* name;
+  const char* adapter;
   int window_width, window_height;  // 4:3 at twice the screen's width
 };
 
@@ -105,7 +106,7 @@ class GtsxScreenTest : public GtsxTest, public ::testing::WithParamInterface<Scr
 // scaled as the window scales; the title is the program's name.
 TEST_P(GtsxScreenTest, WindowShowsWhatSnapshotWrites) {
   const ScreenCase& c = GetParam();
-  ChildProcess& run = start(c.name);
+  ChildProcess& run = start(c.name, c.adapter);
   ASSERT_TRUE(ready("waiting")) << err();
   EXPECT_NE(out().find("waiting gtsx"), std::string::npos) << out();
   const DecodedPng expected = decode_png((dir_ / "s.png").string());
@@ -130,8 +131,12 @@ TEST_P(GtsxScreenTest, WindowShowsWhatSnapshotWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GtsxScreenTest,
-                         ::testing::Values(ScreenCase{"text", 1440, 1080}, ScreenCase{"chart", 1280, 960}),
-                         [](const ::testing::TestParamInfo<ScreenCase>& p) { return std::string(p.param.name); });
+                         ::testing::Values(ScreenCase{"text", "vga", 1440, 1080}, ScreenCase{"chart", "vga", 1280, 960},
+                                           ScreenCase{"text", "mda", 1440, 1080}, ScreenCase{"text", "ega", 1280, 960},
+                                           ScreenCase{"chart", "hercules", 1440, 1080}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& p) {
+                           return std::string(p.param.adapter) + "_" + p.param.name;
+                         });
 
 // SetMode() gives VGA's 25, 43 and 50 rows (in the 8x8 font for the last
 // two) and refuses a size the adapter has not, leaving the screen as it was.

@@ -8,6 +8,9 @@
 
 PROCEDURE Main( cCase, cArg )
    LOCAL n, c, nKeys, GetList := {}
+   IF ( cCase == "text" .OR. cCase == "chart" ) .AND. HB_ISSTRING( cArg )
+      SX_MACHINE( cArg )
+   ENDIF
    SWITCH cCase
    CASE "text"
       /* The 16 colours, box-drawing frames, the cursor in its normal shape. */
