@@ -68,6 +68,9 @@ class ShownScreen {
  public:
   virtual ~ShownScreen() = default;
   virtual gfx::Image picture() = 0;
+  // Waits up to `ms` for a key or a close, asleep, showing the screen as
+  // it changes.
+  virtual void wait_for_input(int ms) = 0;
 };
 // The driver showing the screen, or null (Harbour's screen is another
 // GT's). Set by the driver for its lifetime.

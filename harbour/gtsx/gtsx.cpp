@@ -183,6 +183,9 @@ class SxScreen final : public window::ScreenSource, public harbour::ShownScreen 
   void wait(int ms) {
     if (window_) window_->poll(ms);
   }
+  void wait_for_input(int ms) override {
+    if (keys_.empty()) wait(ms);
+  }
   void tick() {
     if (window_) window_->tick();
   }
