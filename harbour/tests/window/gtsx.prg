@@ -13,9 +13,12 @@ PROCEDURE Main( cCase, cArg )
    ENDIF
    SWITCH cCase
    CASE "text"
-      /* The 16 colours, box-drawing frames, the cursor in its normal shape. */
-      FOR n := 0 TO 15
-         @ 1 + n, 2 SAY PadR( "colour " + hb_ntos( n ), 12 ) COLOR hb_ntos( n ) + "/" + hb_ntos( 15 - n % 8 )
+      /* The 16 colours on a dark and a light background, box-drawing
+       * frames, the cursor in its normal shape. */
+      FOR n := 1 TO 16
+         c := { "N", "B", "G", "BG", "R", "RB", "GR", "W" }[ ( n - 1 ) % 8 + 1 ] + iif( n > 8, "+", "" )
+         @ n, 2 SAY PadR( "colour " + c, 10 ) COLOR c + "/" + iif( n % 2 == 0, "W", "B" )
+         @ n, 12 SAY PadR( "on black", 9 ) COLOR c + "/N"
       NEXT
       DispBox( 2, 20, 10, 50, B_DOUBLE_SINGLE, "W+/B" )
       DispBox( 12, 20, 20, 50, B_SINGLE, "GR+/R" )
