@@ -53,6 +53,8 @@ std::pair<std::filesystem::path, std::string> built(const std::string& source) {
   }
   return done[source] = {program, error};
 }
+#else
+std::pair<std::filesystem::path, std::string> built(const std::string&) { return {{}, SURVEYX_HARBOUR_SKIP}; }
 #endif
 
 class GtsxTest : public ::testing::Test {
