@@ -43,6 +43,10 @@ Sheet dot_matrix_sheet(Paper paper) {
   s.shape = DotShape::round_pin;
   s.blank_step_x = 10;  // 72 per inch
   s.blank_step_y = 3;
+  // A character of the printer's draft type is a matrix of dots 1/120 inch
+  // apart across, one pin row (1/72 inch) down.
+  s.type_step_x = 6;
+  s.type_step_y = 3;
   return s;
 }
 
@@ -62,6 +66,8 @@ Sheet page_printer_sheet(Paper paper) {
   s.shape = DotShape::square_cell;
   s.blank_step_x = 8;  // 75 per inch
   s.blank_step_y = 8;
+  s.type_step_x = 2;  // 300 per inch, the engine's own resolution
+  s.type_step_y = 2;
   return s;
 }
 

@@ -2,12 +2,16 @@
 //
 // The interpreters of printer data (preview/interpret.h) leave a list of
 // pages; each page knows its sheet (size, printable area, the units the
-// printer addresses it in) and holds the dots in those units. The renderers
-// (preview/render.h) turn a page into an image.
+// printer addresses it in) and holds what was put on it in those units:
+// the dots of bit images and raster graphics, the runs of text the printer
+// set in its own type, and the filled areas (rules, shaded boxes) of a page
+// printer. The painting routine (preview/paint.h) draws a page through
+// cairo for both the pictures (preview/render.h) and the PDF.
 #pragma once
 
 #include <compare>
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -37,6 +41,10 @@ struct Sheet {
   // The grid of a page without any dot, for the exact rendering.
   std::int32_t blank_step_x = 1;
   std::int32_t blank_step_y = 1;
+  // The dot grid the printer builds its characters and fill patterns on,
+  // the finest grid of the exact rendering of a page with text.
+  std::int32_t type_step_x = 1;
+  std::int32_t type_step_y = 1;
 
   bool operator==(const Sheet&) const = default;
 };
@@ -68,9 +76,55 @@ struct Dot {
   bool operator==(const Dot&) const = default;
 };
 
+// The type a run of text is set in. A printer's fixed-pitch type (draft,
+// Courier, Line Printer) is drawn with a monospaced outline font; the
+// proportional typefaces a page printer may be asked for are drawn with it
+// too, at the pitch the interpreter gave (docs/preview.md).
+struct TextStyle {
+  bool bold = false;           // emphasized, or a heavy stroke weight
+  bool italic = false;
+  bool double_strike = false;  // each line struck twice, the second 1/216 inch lower
+  bool underline = false;
+  bool operator==(const TextStyle&) const = default;
+};
+
+// Characters set one after another at a fixed pitch on one line. Lengths
+// in the sheet's units, relative to the top left of the printable area.
+struct TextRun {
+  std::int32_t x = 0;         // left edge of the first character's cell
+  std::int32_t baseline = 0;  // the line the letters stand on
+  std::int32_t pitch = 1;     // across, from one character's cell to the next
+  std::int32_t size = 1;      // the type's body height (its em), down
+  TextStyle style;
+  std::u32string text;  // as Unicode, one code point a cell; U+0020 leaves the cell blank
+
+  bool operator==(const TextRun&) const = default;
+};
+
+// How a filled area is filled, as a page printer fills it: black, one of
+// its shading levels (the percentage of dots that print) or one of its six
+// cross-hatch patterns.
+enum class Fill : std::uint8_t { solid, shading, hatch };
+
+struct Area {
+  std::int32_t x = 0;  // relative to the top left of the printable area
+  std::int32_t y = 0;
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  Fill fill = Fill::solid;
+  // Shading: percent of the dots black (1 to 100). Hatch: pattern 1 to 6
+  // (horizontal, vertical, rising and falling diagonal lines, square and
+  // diagonal cross-hatch).
+  std::uint8_t level = 100;
+
+  bool operator==(const Area&) const = default;
+};
+
 struct Page {
   Sheet sheet;
   std::vector<Dot> dots;  // in their order (above), each once
+  std::vector<TextRun> runs{};  // in the order printed
+  std::vector<Area> areas{};    // in the order printed
 
   bool operator==(const Page&) const = default;
 };

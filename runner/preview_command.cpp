@@ -229,7 +229,8 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
     return exit_run_error;
   };
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const auto bytes = pdf ? preview::encode_pdf(result.pages.size(), picture) : preview::encode_png(picture(i));
+    const auto bytes = pdf ? preview::encode_pdf(result.pages, options.dots ? preview::Look::grid : preview::Look::paper)
+                           : preview::encode_png(picture(i));
     if (!bytes) return fail(targets[i], pdf ? "cannot build the PDF" : "cannot build the PNG");
     StagedFile file;
     const auto problem = stage(targets[i], *bytes, file);
