@@ -34,6 +34,9 @@ struct DataError {
 struct Interpretation {
   std::vector<Page> pages;  // as far as the data could be read
   std::optional<DataError> error;
+  // What was read but is not drawn, such as HP-GL/2 graphics or a PCL XL
+  // job, once a job, at the offset of the command that began it.
+  std::vector<DataError> notices;
 };
 
 // The language the data is written in, judged from its first telling

@@ -1,6 +1,7 @@
 #include "preview/page.h"
 
 #include <cmath>
+#include <utility>
 
 namespace preview {
 namespace {
@@ -14,6 +15,10 @@ PaperSize paper_size(Paper paper) {
   switch (paper) {
     case Paper::letter:
       return {8.5, 11.0};
+    case Paper::legal:
+      return {8.5, 14.0};
+    case Paper::executive:
+      return {7.25, 10.5};
     case Paper::a4:
       break;
   }
@@ -50,8 +55,9 @@ Sheet dot_matrix_sheet(Paper paper) {
   return s;
 }
 
-Sheet page_printer_sheet(Paper paper) {
-  const PaperSize size = paper_size(paper);
+Sheet page_printer_sheet(Paper paper, bool landscape) {
+  PaperSize size = paper_size(paper);
+  if (landscape) std::swap(size.width_in, size.height_in);
   Sheet s;
   s.units_x = 600;
   s.units_y = 600;

@@ -17,7 +17,9 @@
 
 namespace preview {
 
-enum class Paper { a4, letter };
+// The sheets a printer may be loaded with; a page printer may also be
+// told to use legal or executive.
+enum class Paper { a4, letter, legal, executive };
 
 // A dot-matrix pin strikes a round dot about 1/72 inch across; a page
 // printer blackens a square raster cell.
@@ -52,8 +54,10 @@ struct Sheet {
 // An 8-pin dot-matrix printer addresses 1/720 inch across (every bit-image
 // density divides 720) and 1/216 inch down (the finest line feed).
 Sheet dot_matrix_sheet(Paper paper);
-// A page printer in 1/600 inch both ways (every raster resolution divides it).
-Sheet page_printer_sheet(Paper paper);
+// A page printer in 1/600 inch both ways (every raster resolution divides
+// it); in landscape the logical page is turned a quarter, and the sheet is
+// shown turned with it, so that the page reads upright.
+Sheet page_printer_sheet(Paper paper, bool landscape = false);
 
 // One dot, relative to the top left of the printable area. (w, h) is the
 // cell it was addressed in: one column of its bit-image density by one pin

@@ -83,14 +83,24 @@ bool pattern_dot(Fill fill, int level, int x, int y) {
   }
 }
 
-cairo::Pattern fill_pattern(const Sheet& sheet, const Area& a, const Placement& at) {
-  cairo::Surface cell(cairo_image_surface_create(CAIRO_FORMAT_A8, pattern_cell, pattern_cell));
+// The pattern as a source of the ink's colour, one cell repeated.
+cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, const Placement& at) {
+  double r = 0;
+  double g = 0;
+  double b = 0;
+  double alpha = 1;
+  cairo_pattern_get_rgba(cairo_get_source(cr), &r, &g, &b, &alpha);
+  const auto channel = [&](double v) { return static_cast<std::uint32_t>(std::lround(v * alpha * 255)); };
+  const std::uint32_t ink =
+      channel(1) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);  // premultiplied ARGB
+  cairo::Surface cell(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pattern_cell, pattern_cell));
   if (cairo_surface_status(cell.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_surface_flush(cell.get());
   unsigned char* data = cairo_image_surface_get_data(cell.get());
   const int stride = cairo_image_surface_get_stride(cell.get());
   for (int y = 0; y < pattern_cell; ++y) {
-    for (int x = 0; x < pattern_cell; ++x) data[y * stride + x] = pattern_dot(a.fill, a.level, x, y) ? 255 : 0;
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < pattern_cell; ++x) row[x] = pattern_dot(a.fill, a.level, x, y) ? ink : 0;
   }
   cairo_surface_mark_dirty(cell.get());
   cairo::Pattern pattern(cairo_pattern_create_for_surface(cell.get()));
@@ -118,14 +128,14 @@ void paint_areas(cairo_t* cr, const Page& page, const PaintStyle& style) {
       cairo_fill(cr);
       continue;
     }
-    cairo::Pattern pattern = fill_pattern(page.sheet, a, at);
+    cairo::Pattern pattern = fill_pattern(cr, page.sheet, a, at);
     if (!pattern) {
       cairo_new_path(cr);
       continue;
     }
     cairo_save(cr);
-    cairo_clip(cr);
-    cairo_mask(cr, pattern.get());
+    cairo_set_source(cr, pattern.get());
+    cairo_fill(cr);
     cairo_restore(cr);
   }
 }

@@ -4,9 +4,13 @@
 // it and the PDF holds the printed text as text.
 #pragma once
 
-#include <cairo.h>
+#include <cstdint>
 
 #include "preview/page.h"
+
+// cairo's context, as cairo.h declares it, so that this header does not
+// pull cairo into every user of the preview.
+typedef struct _cairo cairo_t;
 
 namespace preview {
 

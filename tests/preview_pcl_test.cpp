@@ -160,7 +160,7 @@ TEST(Pcl, SequencesWithDataAreSkippedWithTheirData) {
   const std::string data = esc + "%-12345X@PJL ENTER LANGUAGE=PCL\r\n" + start + esc + "&l0o26A" + esc + "(s4W" + esc +
                            "*b1W" + bytes({0xFF}) + esc + ")s3W" + "\f\f\f" + esc + "&p2X" + esc + "E" + esc + "*c2W" +
                            "\f\n" + esc + "(10U" + esc + "(s0p12h10v0s0b3T" + esc + "9" + f_raster() + end;
-  EXPECT_EQ(dots_picture(only_page(pcl(data))), f_picture);
+  EXPECT_EQ(dots_picture(dots_only(only_page(pcl(data)))), f_picture);
 }
 
 TEST(Pcl, CutShortOrUnsupportedSequenceIsReportedAtItsOffset) {
