@@ -194,6 +194,9 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
     return exit_run_error;
   }
   const preview::Interpretation result = preview::interpret(data, options.language, options.paper);
+  for (const preview::DataError& notice : result.notices) {
+    err << "surveyx preview: " << options.input << ": byte " << notice.offset << ": " << notice.message << '\n';
+  }
   if (result.error) {
     err << "surveyx preview: " << options.input << ": byte " << result.error->offset << ": " << result.error->message
         << '\n';
