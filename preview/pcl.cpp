@@ -526,9 +526,12 @@ class Pcl final : public Reader {
     return true;
   }
   bool on_top_margin(std::size_t, const Parameter& p) {  // ESC & l E, lines
+    // A cursor at the home position moves with it, as on a LaserJet.
+    const bool at_home = x_ == left_margin_ && y_ == home_y();
     top_margin_ = std::clamp<std::int64_t>(p.value * vmi_, 0, feeder_.sheet().printable_height);
     top_margin_set_ = true;
     text_length_ = 0;
+    if (at_home) y_ = home_y();
     return true;
   }
   bool on_text_length(std::size_t, const Parameter& p) {  // ESC & l F, lines
