@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <numeric>
 #include <string>
 #include <vector>
+
+#include <fontconfig/fontconfig.h>
 
 #include "preview/cairo_handles.h"
 
@@ -159,11 +162,21 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+// cairo and fontconfig keep the fonts they have loaded in caches of their
+// own for the life of the process; at its end they are given back, so that
+// a leak check of the program sees only its own memory.
+void release_font_caches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
 // The four faces of the text font and the advance of a character of each
 // as a share of its em, found once a paint.
 class Fonts {
  public:
   explicit Fonts(Look look) : options_(cairo_font_options_create()) {
+    static const bool registered = std::atexit(release_font_caches) == 0;
+    (void)registered;
     // Glyphs go where the printer puts them: no hinting may move them.
     cairo_font_options_set_hint_metrics(options_.get(), CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options_.get(), CAIRO_HINT_STYLE_NONE);
