@@ -40,7 +40,7 @@ void PageFeeder::put_text(TextRun run) {
   if (!runs_.empty()) {
     TextRun& last = runs_.back();
     if (last.baseline == run.baseline && last.pitch == run.pitch && last.size == run.size &&
-        last.style == run.style &&
+        last.width == run.width && last.face == run.face && last.style == run.style &&
         std::int64_t{last.x} + std::int64_t{last.pitch} * static_cast<std::int64_t>(last.text.size()) == run.x) {
       last.text += run.text;
       return;

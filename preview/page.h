@@ -82,8 +82,11 @@ struct Dot {
 
 // The type a run of text is set in. A printer's fixed-pitch type (draft,
 // Courier, Line Printer) is drawn with a monospaced outline font; the
-// proportional typefaces a page printer may be asked for are drawn with it
-// too, at the pitch the interpreter gave (docs/preview.md).
+// proportional typefaces a page printer may be asked for with fonts of
+// the same metrics: Times with a serif face, Univers and the like with a
+// sans-serif face (docs/preview.md).
+enum class Typeface : std::uint8_t { fixed, serif, sans };
+
 struct TextStyle {
   bool bold = false;           // emphasized, or a heavy stroke weight
   bool italic = false;
@@ -99,6 +102,10 @@ struct TextRun {
   std::int32_t baseline = 0;  // the line the letters stand on
   std::int32_t pitch = 1;     // across, from one character's cell to the next
   std::int32_t size = 1;      // the type's body height (its em), down
+  // The em across: 0 for fixed-pitch type, whose letters fill their pitch
+  // (condensed and double width are the same letters narrower or wider).
+  std::int32_t width = 0;
+  Typeface face = Typeface::fixed;
   TextStyle style;
   std::u32string text;  // as Unicode, one code point a cell; U+0020 leaves the cell blank
 

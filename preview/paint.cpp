@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <numbers>
 #include <numeric>
 #include <string>
@@ -170,13 +173,23 @@ void release_font_caches() {
   FcFini();
 }
 
-// The four faces of the text font and the advance of a character of each
+cairo::FontFace make_face(Typeface type, const TextStyle& s) {
+  return cairo::FontFace(cairo_toy_font_face_create(font_family(type),
+                                                    s.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                                    s.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL));
+}
+
+void tidy_font_caches_at_exit() {
+  static const bool registered = std::atexit(release_font_caches) == 0;
+  (void)registered;
+}
+
+// The faces of the text fonts and the advance of a character of each
 // as a share of its em, found once a paint.
 class Fonts {
  public:
   explicit Fonts(Look look) : options_(cairo_font_options_create()) {
-    static const bool registered = std::atexit(release_font_caches) == 0;
-    (void)registered;
+    tidy_font_caches_at_exit();
     // Glyphs go where the printer puts them: no hinting may move them.
     cairo_font_options_set_hint_metrics(options_.get(), CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options_.get(), CAIRO_HINT_STYLE_NONE);
@@ -184,19 +197,18 @@ class Fonts {
                                      look == Look::grid ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
   }
 
-  cairo_font_face_t* face(const TextStyle& s) {
-    const std::size_t i = (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
+  cairo_font_face_t* face(Typeface type, const TextStyle& s) {
+    const std::size_t i = static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
     if (!faces_[i]) {
-      faces_[i].reset(cairo_toy_font_face_create(text_font_family,
-                                                 s.italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
-                                                 s.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL));
+      faces_[i] = make_face(type, s);
       advances_[i] = measure(faces_[i].get());
     }
     return faces_[i].get();
   }
-  double advance(const TextStyle& s) {
-    face(s);
-    return advances_[(s.bold ? 1 : 0) + (s.italic ? 2 : 0)];
+  // The advance of a fixed-pitch character, as a share of the em.
+  double advance(Typeface type, const TextStyle& s) {
+    face(type, s);
+    return advances_[static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0)];
   }
   const cairo_font_options_t* options() const { return options_.get(); }
 
@@ -213,8 +225,8 @@ class Fonts {
   }
 
   cairo::FontOptions options_;
-  std::array<cairo::FontFace, 4> faces_;
-  std::array<double, 4> advances_{};
+  std::array<cairo::FontFace, 12> faces_;
+  std::array<double, 12> advances_{};
 };
 
 void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike_offset) {
@@ -224,12 +236,13 @@ void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts
   // The em across is such that a character's advance is the printer's
   // pitch: condensed and double-width type are the same letters narrower
   // or wider, as the printer draws them.
-  const double size_x = pitch / fonts.advance(run.style);
+  const double size_x = run.width > 0 ? run.width * at.scale_x : pitch / fonts.advance(run.face, run.style);
   cairo_matrix_t font_matrix;
   cairo_matrix_t identity;
   cairo_matrix_init_scale(&font_matrix, size_x, size_y);
   cairo_matrix_init_identity(&identity);
-  cairo::ScaledFont font(cairo_scaled_font_create(fonts.face(run.style), &font_matrix, &identity, fonts.options()));
+  cairo::ScaledFont font(
+      cairo_scaled_font_create(fonts.face(run.face, run.style), &font_matrix, &identity, fonts.options()));
   if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS) return;
 
   const double left = at.origin_x + run.x * at.scale_x;
@@ -282,6 +295,47 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
 }
 
 }  // namespace
+
+const char* font_family(Typeface face) {
+  switch (face) {
+    case Typeface::serif:
+      return "Liberation Serif";  // the metrics of Times
+    case Typeface::sans:
+      return "Liberation Sans";  // the metrics of Helvetica and Arial
+    case Typeface::fixed:
+      break;
+  }
+  return "DejaVu Sans Mono";  // code page 437's box drawing included
+}
+
+double advance_em(Typeface face, const TextStyle& style, char32_t c) {
+  // Measured once a face, style and character; the interpreters ask for
+  // the same few characters again and again.
+  static std::mutex lock;
+  static std::map<std::tuple<Typeface, bool, bool, char32_t>, double> known;
+  const auto key = std::make_tuple(face, style.bold, style.italic, c);
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (const auto it = known.find(key); it != known.end()) return it->second;
+  }
+  tidy_font_caches_at_exit();
+  const cairo::FontFace font_face = make_face(face, style);
+  cairo::FontOptions options(cairo_font_options_create());
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_matrix_t size;
+  cairo_matrix_t identity;
+  cairo_matrix_init_scale(&size, 1000, 1000);
+  cairo_matrix_init_identity(&identity);
+  cairo::ScaledFont font(cairo_scaled_font_create(font_face.get(), &size, &identity, options.get()));
+  std::string one;
+  append_utf8(one, c);
+  cairo_text_extents_t e{};
+  cairo_scaled_font_text_extents(font.get(), one.c_str(), &e);
+  const double advance = cairo_scaled_font_status(font.get()) == CAIRO_STATUS_SUCCESS ? e.x_advance / 1000 : 0.5;
+  const std::lock_guard<std::mutex> hold(lock);
+  known.emplace(key, advance);
+  return advance;
+}
 
 Grid grid_of(const Page& page) {
   const Sheet& sheet = page.sheet;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "preview/charsets.h"
+#include "preview/paint.h"
 #include "preview/reader.h"
 
 namespace preview {
@@ -79,6 +80,25 @@ constexpr int pc_8 = symbol_set(10, 'U');
 constexpr int latin_1 = symbol_set(0, 'N');
 constexpr int ascii = symbol_set(0, 'U');
 
+// The face a typeface number is drawn with when its font is
+// proportional: the Times family with serifs, the rest (Univers,
+// Helvetica, Arial, ...) without.
+Typeface face_of(int typeface) {
+  switch (typeface) {
+    case 5:      // Times Roman
+    case 4101:   // CG Times
+    case 4197:   // Garamond
+    case 16901:  // Times New Roman
+    case 25093:  // Times
+    case 4140:   // Century Schoolbook
+    case 23:     // Century Schoolbook
+    case 4119:   // CG Century Schoolbook
+      return Typeface::serif;
+    default:
+      return Typeface::sans;
+  }
+}
+
 char32_t symbol(int set, std::uint8_t b) {
   if (set == pc_8) return cp437(b);
   if (b < 0x80) return b;
@@ -87,9 +107,10 @@ char32_t symbol(int set, std::uint8_t b) {
   return roman8(b);
 }
 
-// What a font selection asks for. The preview draws every font with its
-// monospaced type, at the pitch asked for (a proportional font at the
-// pitch of Courier of its height).
+// What a font selection asks for. A fixed-pitch font is drawn with the
+// monospaced type at the pitch asked for; a proportional one with a face
+// of the same metrics as its typeface, each character moving the cursor on
+// by its own width.
 struct FontRequest {
   int symbol_set = roman_8;
   bool proportional = false;
@@ -238,14 +259,20 @@ class Pcl final : public Reader {
       put_glyph(*glyph);
     } else if (bitmap == nullptr) {
       TextRun run;
-      run.x = static_cast<std::int32_t>(std::min(x_, position_limit));
-      run.baseline = static_cast<std::int32_t>(std::min(y_, position_limit));
-      run.pitch = static_cast<std::int32_t>(advance);
-      run.size = static_cast<std::int32_t>(std::clamp(std::lround(f.height * units_per_point), 1L, 60000L));
+      run.text.assign(1, symbol(f.symbol_set, b));
       run.style.bold = f.weight >= 3;
       run.style.italic = f.style != 0;
       run.style.underline = underline_;
-      run.text.assign(1, symbol(f.symbol_set, b));
+      const double em = f.height * units_per_point;
+      if (f.proportional) {
+        run.face = face_of(f.typeface);
+        run.width = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
+        advance = std::max<std::int64_t>(1, std::llround(advance_em(run.face, run.style, run.text[0]) * em));
+      }
+      run.x = static_cast<std::int32_t>(std::min(x_, position_limit));
+      run.baseline = static_cast<std::int32_t>(std::min(y_, position_limit));
+      run.pitch = static_cast<std::int32_t>(advance);
+      run.size = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
       feeder_.put_text(std::move(run));
     } else {
       feeder_.mark();

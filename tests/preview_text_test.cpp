@@ -110,7 +110,6 @@ const std::vector<Grid> pcl_grids = {
     {"12 pitch", esc + "(s12H", 0, 50, 0, 100, plain},
     {"16.67 pitch", esc + "(s16.67h8.5V", 0, 36, 0, 100, plain},
     {"Line Printer", esc + "(s0T", 0, 36, 0, 100, plain},
-    {"proportional 12 point drawn at 10 pitch", esc + "(s1p12v4101T", 0, 60, 0, 100, plain},
     {"bold italic", esc + "(s3b1S", 0, 60, 0, 100, {true, true, false, false}},
     {"underline", esc + "&dD", 0, 60, 0, 100, {false, false, false, true}},
     {"HMI 6/120", esc + "&k6H", 0, 30, 0, 100, plain},
@@ -172,6 +171,33 @@ TEST(PreviewText, EscpLineModesAndMotion) {
       {"ESC @ resets the type", esc + "W1" + esc + "M" + esc + "@" + "A", {{0, 21, 72, 'A'}}},
   };
   for (const Case& c : cases) EXPECT_EQ(characters(page_of(escp(c.data))), c.want) << c.name;
+}
+
+// A proportional font moves on by each character's width: Times (CG Times)
+// and Helvetica-like (Univers) widths of 'i', 'M', 'W' and the blank in
+// 1/1000 em are 278 889 944 250 and 222 833 944 278; at 12 point an em is
+// 100/600 inch.
+TEST(PreviewText, ProportionalFontsMoveOnByEachCharactersWidth) {
+  struct Case {
+    const char* name;
+    std::string select;
+    preview::Typeface face;
+    std::vector<std::int32_t> x;  // of i, M, W, then i after a blank
+  };
+  const std::vector<Case> cases = {
+      {"CG Times", esc + "(s1p12v0s0b4101T", preview::Typeface::serif, {0, 28, 117, 236}},
+      {"Univers", esc + "(s1p12v0s0b4148T", preview::Typeface::sans, {0, 22, 105, 227}},
+  };
+  for (const Case& c : cases) {
+    const preview::Page page = page_of(pcl(esc + "E" + c.select + "iMW i"));
+    std::vector<std::int32_t> x;
+    for (const Placed& p : characters(page)) x.push_back(p.x);
+    EXPECT_EQ(x, c.x) << c.name;
+    for (const preview::TextRun& run : page.runs) {
+      EXPECT_EQ(run.face, c.face) << c.name;
+      EXPECT_EQ(run.width, 100) << c.name << ": the em of 12 point type";
+    }
+  }
 }
 
 TEST(PreviewText, CharacterSetsGiveTheirCharacters) {
