@@ -299,6 +299,9 @@ TEST(PrinterLanguage, IsJudgedFromTheFirstTellingCommand) {
       {"ESC/P emphasis then a PCL-looking parameter", esc + "!" + bytes({0x20}) + esc + "K" + count16(0),
        Language::escp},
       {"plain text", "Hello\r\n\f", Language::escp},
+      {"ESC/P report: emphasis, then double width", esc + "E" + esc + "W1" + "Report\r\n", Language::escp},
+      {"ESC/P report: emphasis, then elite", esc + "E" + "Report" + esc + "M" + "\r\n", Language::escp},
+      {"PCL text after a reset and a symbol set", esc + "E" + esc + "(10U" + "Report\r\n", Language::pcl},
       {"nothing", "", Language::escp},
   };
   for (const Case& c : cases) EXPECT_EQ(preview::detect_language(as_bytes(c.data)), c.language) << c.name;
