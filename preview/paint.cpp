@@ -31,29 +31,66 @@ constexpr std::size_t dots_per_fill = 4096;
 constexpr int pattern_cell = 16;
 constexpr double pattern_dot_in = 1.0 / 300;
 
+// Dots side by side on one row are drawn as one shape: a row of abutting
+// cells as one rectangle (the same area); with `pin_bars`, a row of pin
+// dots closer together than half a dot as one round-ended bar, which
+// differs from the dots' own outline by less than a seventh of their
+// radius. That keeps a page of bit images a few thousand shapes rather
+// than a hundred thousand.
 void paint_dots(cairo_t* cr, const Page& page, const PaintStyle& style) {
   const Placement& at = style.at;
   const bool grid = style.look == Look::grid;
-  const double radius = pin_dot_diameter_in * page.sheet.units_x * at.scale_x / 2;
+  const bool round = !grid && page.sheet.shape == DotShape::round_pin;
+  const double diameter_units = pin_dot_diameter_in * page.sheet.units_x;
+  const double radius = diameter_units * at.scale_x / 2;
   std::size_t in_path = 0;
-  for (const Dot& d : page.dots) {
-    if (!grid && !d.struck) continue;
-    const double left = at.origin_x + d.x * at.scale_x;
-    const double top = at.origin_y + d.y * at.scale_y;
+  auto shape = [&](const Dot& first, const Dot& last) {
+    const double left = at.origin_x + first.x * at.scale_x;
+    const double top = at.origin_y + first.y * at.scale_y;
     if (grid) {
-      cairo_rectangle(cr, left, top, style.cell_x * at.scale_x, style.cell_y * at.scale_y);
-    } else if (page.sheet.shape == DotShape::round_pin) {
+      const double right = at.origin_x + last.x * at.scale_x + style.cell_x * at.scale_x;
+      cairo_rectangle(cr, left, top, right - left, style.cell_y * at.scale_y);
+    } else if (round) {
+      const double cy = top + first.h * at.scale_y / 2;
+      const double cx_first = left + first.w * at.scale_x / 2;
+      const double cx_last = at.origin_x + last.x * at.scale_x + last.w * at.scale_x / 2;
       cairo_new_sub_path(cr);
-      cairo_arc(cr, left + d.w * at.scale_x / 2, top + d.h * at.scale_y / 2, radius, 0, 2 * std::numbers::pi);
+      if (cx_last > cx_first) {
+        cairo_arc(cr, cx_last, cy, radius, -std::numbers::pi / 2, std::numbers::pi / 2);
+        cairo_arc(cr, cx_first, cy, radius, std::numbers::pi / 2, 3 * std::numbers::pi / 2);
+      } else {
+        cairo_arc(cr, cx_first, cy, radius, 0, 2 * std::numbers::pi);
+      }
       cairo_close_path(cr);
     } else {
-      cairo_rectangle(cr, left, top, d.w * at.scale_x, d.h * at.scale_y);
+      const double right = at.origin_x + (last.x + last.w) * at.scale_x;
+      cairo_rectangle(cr, left, top, right - left, first.h * at.scale_y);
     }
-    if (++in_path == dots_per_fill) {
+    // Abutting cells are filled in one go: filled apart, their shared
+    // edges would be smoothed twice and show as faint seams.
+    if (++in_path == dots_per_fill && round) {
       cairo_fill(cr);
       in_path = 0;
     }
+  };
+  const Dot* first = nullptr;
+  const Dot* last = nullptr;
+  for (const Dot& d : page.dots) {
+    if (!grid && !d.struck) continue;
+    if (last != nullptr && d.y == last->y && d.h == last->h && d.w == last->w) {
+      const std::int32_t step = grid ? style.cell_x : d.w;
+      const bool next = grid    ? d.x == last->x + step || d.x == last->x
+                        : round ? style.pin_bars && d.x > last->x && d.x - last->x <= diameter_units / 2
+                                : d.x == last->x + d.w;
+      if (next) {
+        last = &d;
+        continue;
+      }
+    }
+    if (first != nullptr) shape(*first, *last);
+    first = last = &d;
   }
+  if (first != nullptr) shape(*first, *last);
   if (in_path > 0) cairo_fill(cr);
 }
 

@@ -39,6 +39,10 @@ struct PaintStyle {
   // The grid cell, in sheet units, for Look::grid.
   std::int32_t cell_x = 1;
   std::int32_t cell_y = 1;
+  // Look::paper: a row of pin dots less than half a dot apart drawn as one
+  // round-ended bar, within 1/7 of a dot's radius of the dots' outline:
+  // for a small PDF. Otherwise every dot has its own round outline.
+  bool pin_bars = false;
 };
 
 // Paints everything on the page in the current source of `cr` (the ink),

@@ -37,6 +37,7 @@ bool draw_page(cairo_surface_t* pdf, const Page& page, Look look) {
                        points_per_inch * grid.step_y / sheet.units_y);
   } else {
     style = paper_style(sheet, points_per_inch);
+    style.pin_bars = true;
   }
   paint_page(cr.get(), page, style);
   cairo_show_page(cr.get());
