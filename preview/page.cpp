@@ -63,9 +63,12 @@ Sheet page_printer_sheet(Paper paper, bool landscape) {
   s.units_y = 600;
   s.width = to_units(size.width_in, s.units_x);
   s.height = to_units(size.height_in, s.units_y);
-  // The engine cannot mark a border of about 1/6 inch (50 dots at 300 per
-  // inch, 12.5 at 75) round the sheet; the logical page starts inside it.
-  s.origin_x = 100;
+  // The logical page of a LaserJet starts 1/4 inch in from the left edge
+  // (75 dots at 300 per inch; 71 on A4, 60 and 59 in landscape), where
+  // column 0 of its text stands. The engine cannot mark a border of about
+  // 1/6 inch at top and bottom; the page starts there.
+  const bool a4 = paper == Paper::a4;
+  s.origin_x = landscape ? (a4 ? 118 : 120) : (a4 ? 142 : 150);
   s.origin_y = 100;
   s.printable_width = s.width - 2 * s.origin_x;
   s.printable_height = s.height - 2 * s.origin_y;
