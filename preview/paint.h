@@ -71,11 +71,4 @@ PaintStyle grid_style(const Page& page, double per_cell_x, double per_cell_y);
 // The grey full ink prints in: a ribbon's (0x22) or toner's (0x00).
 std::uint8_t ink_grey_of(const Sheet& sheet);
 
-// The font family each kind of type is drawn in.
-const char* font_family(Typeface face);
-
-// The advance of character `c` in the font drawn for `face` and `style`,
-// as a share of the em: what a proportional font moves the cursor on by.
-double advance_em(Typeface face, const TextStyle& style, char32_t c);
-
 }  // namespace preview

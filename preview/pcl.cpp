@@ -22,12 +22,13 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "preview/charsets.h"
-#include "preview/paint.h"
+#include "preview/fonts.h"
 #include "preview/reader.h"
 
 namespace preview {
