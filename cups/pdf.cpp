@@ -2,42 +2,38 @@
 
 #include <cups/cups.h>
 
-#include <cctype>
-
-#include "preview/encode.h"
-#include "preview/interpret.h"
-#include "preview/render.h"
+#include "base/ascii_case.h"
+#include "preview/print.h"
 
 namespace cupsprint {
 
 PdfResult printer_data_to_pdf(std::span<const std::uint8_t> data, preview::Paper paper) {
   PdfResult result;
-  const preview::Interpretation read = preview::interpret(data, std::nullopt, paper);
-  if (read.error) {
-    result.error = "byte " + std::to_string(read.error->offset) + ": " + read.error->message;
+  preview::PdfPrint print = preview::print_to_pdf(data, paper);
+  for (const preview::DataError& notice : print.notices) {
+    result.notices.push_back("byte " + std::to_string(notice.offset) + ": " + notice.message);
+  }
+  // A damaged job is not printed in part: the queue reports it failed, and
+  // the person sees why on the printer's status, rather than getting a
+  // page that silently stops.
+  if (print.error) {
+    result.error = "byte " + std::to_string(print.error->offset) + ": " + print.error->message;
     return result;
   }
-  if (read.pages.empty()) {
+  if (print.pages == 0) {
     result.error = "the data prints no page";
     return result;
   }
-  auto pdf = preview::encode_pdf(read.pages.size(), [&](std::size_t i) { return preview::render_paper(read.pages[i]); });
-  if (!pdf) {
+  if (print.pdf.empty()) {
     result.error = "cannot build the PDF";
     return result;
   }
-  result.pdf = std::move(*pdf);
-  result.pages = read.pages.size();
+  result.pdf = std::move(print.pdf);
+  result.pages = print.pages;
   return result;
 }
 
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // One media keyword: a PPD size name (A4, Letter) or a PWG self-describing
 // name (iso_a4_210x297mm, na_letter_8.5x11in); media may also list a tray
@@ -47,7 +43,7 @@ std::optional<preview::Paper> paper_named(std::string_view value) {
   while (start <= value.size()) {
     std::size_t end = value.find(',', start);
     if (end == std::string_view::npos) end = value.size();
-    const std::string word = lower(value.substr(start, end - start));
+    const std::string word = base::lower(value.substr(start, end - start));
     if (word == "a4" || word == "iso_a4_210x297mm" || word == "a4.fullbleed") return preview::Paper::a4;
     if (word == "letter" || word == "na_letter_8.5x11in" || word == "letter.fullbleed") return preview::Paper::letter;
     start = end + 1;

@@ -18,6 +18,8 @@ struct PdfResult {
   std::vector<std::uint8_t> pdf;  // empty on failure
   std::size_t pages = 0;
   std::string error;              // why there is no PDF
+  // What the data held that the preview does not draw (HP-GL/2, PCL XL).
+  std::vector<std::string> notices;
 };
 
 PdfResult printer_data_to_pdf(std::span<const std::uint8_t> data, preview::Paper paper);

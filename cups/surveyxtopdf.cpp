@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   if (!unknown.empty()) std::fprintf(stderr, "INFO: surveyxtopdf: paper size %s is not known; printing on A4\n", unknown.c_str());
 
   const cupsprint::PdfResult result = cupsprint::printer_data_to_pdf(data, paper);
+  for (const std::string& notice : result.notices) std::fprintf(stderr, "INFO: surveyxtopdf: %s\n", notice.c_str());
   if (result.pdf.empty()) {
     std::fprintf(stderr, "ERROR: surveyxtopdf: %s\n", result.error.c_str());
     return 1;

@@ -266,6 +266,7 @@ def preview_seeds(surveyx):
     write("preview_fuzz", "pcl_compressed.bin",
           esc + b"%-12345X" + esc + b"E" + esc + b"&l0O" + esc + b"*t300R" + esc + b"*r1A" + esc + b"*b1M" +
           esc + b"*b4W\xfd\xaa\x01\x55" + esc + b"*b2m4W\x02\xff\xaa\xbb" + esc + b"*y10Y" + esc + b"*rC" + esc + b"E")
+    preview_text_seeds()
     if not surveyx:
         return
     # The beginnings of the chart print's own streams: a few blank passes,
@@ -283,6 +284,38 @@ def preview_seeds(surveyx):
             with open(printer, "rb") as f:
                 stream = f.read()
             write("preview_fuzz", "chart_" + name, stream[:6000] + b"\n\x0c")
+
+
+def preview_text_seeds():
+    """Pages of text in both languages, with the commands that set the type."""
+    esc = b"\x1b"
+    box = bytes([0xC9]) + b"\xcd" * 6 + bytes([0xBB]) + b"\r\n" + bytes([0xBA]) + b" Text " + bytes([0xBA]) + b"\r\n"
+    write("preview_fuzz", "escp_text.bin",
+          esc + b"@" + esc + b"E" + esc + b"W1" + b"Heading" + esc + b"W0" + esc + b"F\r\n" + box +
+          esc + b"M" + b"elite" + esc + b"P" + b"\x0f" + b"condensed" + b"\x12" + b"\x0e" + b"wide\x14" +
+          esc + b"4" + esc + b"-1" + b"italic" + esc + b"-0" + esc + b"5" + esc + b"G" + b"double" + esc + b"H" +
+          esc + b"S\x00" + b"2" + esc + b"T" + esc + b"!\x2d" + b"master" + esc + b"!\x00" + esc + b"t\x00" +
+          b"\xc1\xc2" + esc + b"t\x01" + esc + b"R\x02" + b"[]{}" + esc + b"R\x00" + b"\tA\bB" +
+          esc + b"D\x05\x0a\x00" + b"\tC" + esc + b"B\x02\x00" + b"\x0b" + esc + b"l\x05" + esc + b"Q\x20" +
+          b"margins" + esc + b"C\x10" + esc + b"C\x00\x05" + esc + b"0" + esc + b"1" + esc + b"2" + b"\r\n\x0c")
+    write("preview_fuzz", "pcl_text.bin",
+          esc + b"E" + esc + b"(10U" + esc + b"(s0p10h12v0s0b3T" + esc + b"&l1E" + esc + b"&a2R" + esc +
+          b"(s3B" + b"Heading" + esc + b"(s0B\r\n" + box + esc + b"(s16.67h8.5v0T" + b"line printer\r\n" +
+          esc + b"(8U" + b"\xc5\xd8" + esc + b"(0N" + b"\xc4" + esc + b"&dD" + b"under" + esc + b"&d@" +
+          esc + b"&k6H" + esc + b"&l8D" + esc + b"&l4C" + esc + b"&a10L" + esc + b"&a70M" + esc + b"&a3C" +
+          esc + b"&a+720H" + esc + b"&a720V" + esc + b"*p300x900Y" + b"pos" + esc + b"*c600a30b0P" +
+          esc + b"*c100a100b20g2P" + esc + b"*c150h150v3g3P" + esc + b"&k3G" + b"\r\b\t" + esc + b"9" +
+          esc + b"&p3X" + b"\x01\x1b\x0d" + esc + b"&l3a1O" + b"legal" + esc + b"%0B" + b"IN;PD;" + esc +
+          b"%0A" + esc + b"&l1F" + esc + b"&l0L" + b"\r\n\x0c")
+    header = bytearray(64)
+    header[1] = 64
+    header[3] = 1
+    header[17] = 80
+    glyph = bytes([4, 0, 14, 1, 0, 0, 0, 0, 0, 3, 0, 10, 0, 3, 0, 80]) + bytes([0xFF, 0xC0]) * 3
+    write("preview_fuzz", "pcl_font.bin",
+          esc + b"E" + esc + b"*c7D" + esc + b")s64W" + bytes(header) + esc + b"*c65E" + esc + b"(s%dW" % len(glyph) +
+          glyph + esc + b"(7X" + b"AAB" + esc + b"*c3F" + b"A" + esc + b"(3@" + b"back" + esc + b"%-12345X" +
+          b"@PJL ENTER LANGUAGE=PCLXL\r\n) HP-PCL XL;2;0" + esc + b"%-12345X" + b"\x0c")
 
 
 def main():

@@ -1,9 +1,12 @@
 // Any bytes as printer data, read back in each language (ESC/P and PCL)
 // and job by job with the language judged anew after each form feed, on
 // either paper: the interpreters never crash nor read past the data; an
-// error names a byte inside the data; every page has its language's sheet
-// (either one, job by job), and every dot lies inside the printable area,
-// its whole cell on the sheet, in order and once.
+// error or a notice names a byte inside the data; every page has a sheet
+// of its language (a page printer's may change size and orientation),
+// every dot lies inside the printable area, its whole cell on the sheet,
+// in order and once; every run of text starts inside the printable area
+// on a baseline inside it, with characters, a pitch and a size; every
+// filled area lies inside the printable area.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,16 +24,47 @@ bool same_sheet(const preview::Sheet& a, const preview::Sheet& b) {
          a.printable_height == b.printable_height && a.shape == b.shape;
 }
 
+// A page printer's sheet of any of its sizes, either way round.
+bool page_printer_sheet(const preview::Sheet& s) {
+  for (const preview::Paper p :
+       {preview::Paper::a4, preview::Paper::letter, preview::Paper::legal, preview::Paper::executive}) {
+    for (const bool turned : {false, true}) {
+      if (same_sheet(s, preview::page_printer_sheet(p, turned))) return true;
+    }
+  }
+  return false;
+}
+
 void check(const preview::Interpretation& r, std::size_t size, const preview::Sheet& one,
            const preview::Sheet& other) {
   if (r.error) {
     fuzz::check(r.error->offset < size, "an error offset outside the data");
     fuzz::check(!r.error->message.empty(), "an error without a message");
   }
+  for (const preview::DataError& notice : r.notices) {
+    fuzz::check(notice.offset < size, "a notice offset outside the data");
+    fuzz::check(!notice.message.empty(), "a notice without a message");
+  }
   fuzz::check(r.pages.size() <= preview::max_pages + 1, "more pages than the interpreter allows");
   for (const preview::Page& page : r.pages) {
-    fuzz::check(same_sheet(page.sheet, one) || same_sheet(page.sheet, other), "a page on another sheet than its language's");
+    const bool page_printer = one.shape == preview::DotShape::square_cell || other.shape == preview::DotShape::square_cell;
+    fuzz::check(same_sheet(page.sheet, one) || same_sheet(page.sheet, other) ||
+                    (page_printer && page_printer_sheet(page.sheet)),
+                "a page on another sheet than its language's");
     const preview::Sheet& sheet = page.sheet;
+    for (const preview::TextRun& run : page.runs) {
+      fuzz::check(!run.text.empty() && run.pitch > 0 && run.size > 0, "a run of text without characters, pitch or size");
+      fuzz::check(run.x >= 0 && run.x < sheet.printable_width && run.baseline >= 0 &&
+                      run.baseline < sheet.printable_height,
+                  "a run of text outside the printable area");
+      fuzz::check(static_cast<std::int64_t>(run.text.size() - 1) * run.pitch + run.x < sheet.printable_width,
+                  "a character of a run past the printable area");
+    }
+    for (const preview::Area& a : page.areas) {
+      fuzz::check(a.w > 0 && a.h > 0 && a.x >= 0 && a.y >= 0 && std::int64_t{a.x} + a.w <= sheet.printable_width &&
+                      std::int64_t{a.y} + a.h <= sheet.printable_height,
+                  "a filled area outside the printable area");
+    }
     for (const preview::Dot& d : page.dots) {
       fuzz::check(d.x >= 0 && d.y >= 0 && d.x < sheet.printable_width && d.y < sheet.printable_height,
                   "a dot outside the printable area");

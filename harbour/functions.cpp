@@ -9,6 +9,7 @@
 #include "hbapierr.h"
 #include "base/ascii_case.h"
 #include "gfx/snapshot.h"
+#include "harbour/chart_window.h"
 #include "harbour/gt_screen.h"
 #include "harbour/package.h"
 
@@ -73,7 +74,8 @@ void sx_machine() {
 // SX_SNAPSHOT( cFile ) --> lWritten
 // Writes the emulated screen as it is shown now as a PNG file: in a chart
 // mode its pixels, in a text mode Harbour's own screen with the chart
-// commands' text among the application's. The file is replaced whole or
+// commands' text among the application's (under GTSX: what its window
+// shows, the cursor with it). The file is replaced whole or
 // not at all; a file that cannot be written raises a SURVEYX/5 create
 // error.
 void sx_snapshot() {
@@ -82,9 +84,10 @@ void sx_snapshot() {
     hb_retl(HB_FALSE);
     return;
   }
-  gfx::Adapter shown = harbour::package().adapter();
-  if (!shown.graphics()) harbour::GtScreen::copy_into(shown);
-  if (const auto error = gfx::write_snapshot(shown, hb_parc(1))) {
+  harbour::Package& package = harbour::package();
+  harbour::ShownScreen* driver = harbour::shown_screen();
+  const gfx::Image shown = driver != nullptr ? driver->picture() : harbour::GtScreen::picture(package.adapter());
+  if (const auto error = gfx::write_png(shown, hb_parc(1))) {
     harbour::raise_error(EG_CREATE, 5, error->c_str());
     hb_retl(HB_FALSE);
     return;
@@ -116,6 +119,27 @@ void sx_printer() {
   hb_retl(opened ? HB_TRUE : HB_FALSE);
 }
 
+// SX_WINDOW( [lShow] ) --> lOn
+// For an application linked with another terminal driver: with .T., the
+// chart screen is shown in a window of its own whenever a chart mode is set
+// (opened by CHART_OPEN, closed by CHART_CLOSE), its keys going to Harbour's
+// key buffer; .F. closes it, as closing the window does. Gives whether the
+// chart window is on after the call. A window that cannot open (no
+// display, no SDL) raises a SURVEYX/6 open error and leaves it off. Under
+// GTSX, whose own window shows the chart, it does nothing and gives .T.
+void sx_window() {
+  harbour::package();
+  if (harbour::shown_screen() != nullptr) {
+    hb_retl(HB_TRUE);
+    return;
+  }
+  if (HB_ISLOG(1)) {
+    const std::string error = harbour::set_chart_window(hb_parl(1));
+    if (!error.empty()) harbour::raise_error(EG_OPEN, 6, error.c_str());
+  }
+  hb_retl(harbour::chart_window_on() ? HB_TRUE : HB_FALSE);
+}
+
 }  // namespace
 
 HB_FUNC( CFUNCZ ) { harbour::call_routine("CFUNCZ"); }
@@ -124,3 +148,4 @@ HB_FUNC( X_REWORD ) { harbour::call_routine("X_REWORD"); }
 HB_FUNC( SX_MACHINE ) { harbour::run_guarded(&sx_machine); }
 HB_FUNC( SX_SNAPSHOT ) { harbour::run_guarded(&sx_snapshot); }
 HB_FUNC( SX_PRINTER ) { harbour::run_guarded(&sx_printer); }
+HB_FUNC( SX_WINDOW ) { harbour::run_guarded(&sx_window); }

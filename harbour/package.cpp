@@ -7,6 +7,7 @@
 
 #include "dos/keyboard.h"
 #include "gfx/font.h"
+#include "harbour/chart_window.h"
 #include "hbapi.h"
 #include "hbapierr.h"
 #include "hbapiitm.h"
@@ -60,8 +61,20 @@ bool Package::set_printer(std::string_view target, std::string_view job_title, s
   return true;
 }
 
-Package& package() {
+Package& package_instance() {
   static Package instance;
+  return instance;
+}
+
+namespace {
+ShownScreen* current_shown_screen = nullptr;
+}
+
+ShownScreen* shown_screen() { return current_shown_screen; }
+void set_shown_screen(ShownScreen* screen) { current_shown_screen = screen; }
+
+Package& package() {
+  Package& instance = package_instance();
   const std::string glyph_error = instance.take_glyph_error();
   if (!glyph_error.empty()) {
     raise_error(EG_OPEN, 4, (glyph_error + "; text on the chart screen is left blank").c_str());
@@ -112,6 +125,9 @@ void call_routine(std::string_view name) {
   } catch (const std::exception& e) {
     end_program(e.what());
   }
+  // The chart window (SX_WINDOW) follows the mode the routine left.
+  const std::string window_error = follow_chart_mode();
+  if (!window_error.empty()) raise_error(EG_OPEN, 6, window_error.c_str());
 }
 
 void end_program(const char* message) {

@@ -43,6 +43,25 @@ std::optional<Language> telling_command(std::span<const std::uint8_t> d, std::si
     case '3':
     case 'A':
     case '@':
+    // The type and line commands of a text job: ESC and these bytes mean
+    // nothing to a page printer (where ESC and 0x30-0x7E is a two-byte
+    // sequence, of which it knows only E, 9, =, Y, Z and z).
+    case 'W':
+    case 'M':
+    case 'P':
+    case 'G':
+    case '4':
+    case '5':
+    case '0':
+    case '1':
+    case '2':
+    case 't':
+    case 'R':
+    case 'l':
+    case 'Q':
+    case 'J':
+    case 'x':
+    case '$':
       return Language::escp;
     case '*':
       // ESC/P gives a bit-image density 0 to 7 as a binary byte; PCL a group letter.

@@ -4,27 +4,26 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <span>
 #include <optional>
 #include <vector>
 
+#include "preview/paint.h"
 #include "preview/render.h"
 
 namespace preview {
 
 // A PNG of one page: 1-bit greyscale for a bilevel image and for one in
 // black whose every pixel is bare paper or full ink (PCL raster cells on
-// whole pixels), else 8-bit greyscale; its pHYs chunk carries the resolution, so oblong pixels of
-// the exact rendering keep their proportions. Nothing when the encoder
-// fails.
+// whole pixels), else 8-bit greyscale; its pHYs chunk carries the
+// resolution, so oblong pixels of the exact rendering keep their
+// proportions. Nothing when the encoder fails.
 std::optional<std::vector<std::uint8_t>> encode_png(const Image& image);
 
-// A PDF of `count` pages, page i drawn from picture(i) (asked for one at a
-// time, so a long print never has all its pictures in memory): one page a
-// sheet at the sheet's true size, the picture laid over the whole sheet
-// (the exact rendering without smoothing between its pixels). Nothing when
-// cairo fails or there is no page.
-std::optional<std::vector<std::uint8_t>> encode_pdf(std::size_t count,
-                                                    const std::function<Image(std::size_t)>& picture);
+// A PDF of the pages, one page a sheet at the sheet's true size, each
+// painted from the page itself (preview/paint.h) in the look given: dots
+// as shapes, the printed text as text that can be selected and searched.
+// Nothing when cairo fails or there is no page.
+std::optional<std::vector<std::uint8_t>> encode_pdf(std::span<const Page> pages, Look look = Look::paper);
 
 }  // namespace preview

@@ -21,6 +21,48 @@ void PageFeeder::put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint1
   if (dots_.size() >= compact_threshold && dots_.size() >= 2 * compacted_size_) compact();
 }
 
+void PageFeeder::put_text(TextRun run) {
+  mark();
+  const Sheet& s = sheet_;
+  // Characters whose cell starts outside the printable area are lost, as
+  // a printer drops what it cannot reach.
+  if (run.baseline < 0 || run.baseline >= s.printable_height || run.pitch <= 0 || run.size <= 0) return;
+  while (!run.text.empty() && run.x < 0) {
+    run.text.erase(0, 1);
+    run.x += run.pitch;
+  }
+  if (run.x >= s.printable_width) return;
+  const std::int64_t fit = (std::int64_t{s.printable_width} - run.x + run.pitch - 1) / run.pitch;
+  if (static_cast<std::int64_t>(run.text.size()) > fit) run.text.resize(static_cast<std::size_t>(fit));
+  if (run.text.empty()) return;
+  // A run goes on the one before when it continues it: same line, same
+  // type, the next cell.
+  if (!runs_.empty()) {
+    TextRun& last = runs_.back();
+    if (last.baseline == run.baseline && last.pitch == run.pitch && last.size == run.size &&
+        last.width == run.width && last.face == run.face && last.style == run.style &&
+        std::int64_t{last.x} + std::int64_t{last.pitch} * static_cast<std::int64_t>(last.text.size()) == run.x) {
+      last.text += run.text;
+      return;
+    }
+  }
+  runs_.push_back(std::move(run));
+}
+
+void PageFeeder::put_area(Area area) {
+  mark();
+  const std::int64_t left = std::max<std::int64_t>(0, area.x);
+  const std::int64_t top = std::max<std::int64_t>(0, area.y);
+  const std::int64_t right = std::min<std::int64_t>(sheet_.printable_width, std::int64_t{area.x} + area.w);
+  const std::int64_t bottom = std::min<std::int64_t>(sheet_.printable_height, std::int64_t{area.y} + area.h);
+  if (right <= left || bottom <= top) return;
+  area.x = static_cast<std::int32_t>(left);
+  area.y = static_cast<std::int32_t>(top);
+  area.w = static_cast<std::int32_t>(right - left);
+  area.h = static_cast<std::int32_t>(bottom - top);
+  areas_.push_back(area);
+}
+
 void PageFeeder::compact() {
   // The interpreters put the dots down mostly in order, row after row or
   // line after line; a pass struck again, or an image set beside another
@@ -60,8 +102,10 @@ void PageFeeder::merge_runs(std::size_t from, std::size_t middle, std::size_t to
 
 bool PageFeeder::eject() {
   compact();
-  done_.push_back(Page{sheet_, std::move(dots_)});
+  done_.push_back(Page{sheet_, std::move(dots_), std::move(runs_), std::move(areas_)});
   dots_.clear();
+  runs_.clear();
+  areas_.clear();
   compacted_size_ = 0;
   marked_ = false;
   return done_.size() <= max_pages;

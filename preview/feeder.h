@@ -26,7 +26,11 @@ class PageFeeder {
   // Puts a dot on the current sheet. A dot outside the printable area is
   // lost, as the printer loses it.
   void put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint16_t h, bool struck = true);
-  // Something was printed that leaves no dot (text).
+  // Text set in the printer's type, and an area filled (a rule, a shaded
+  // box). Positions as for dots; what reaches off the sheet is cut there.
+  void put_text(TextRun run);
+  void put_area(Area area);
+  // Something was printed that leaves no dot (a blank).
   void mark() {
     if (!marked_) marked_at_ = reading_at_;
     marked_ = true;
@@ -54,6 +58,8 @@ class PageFeeder {
   Sheet sheet_;
   std::vector<Page> done_;
   std::vector<Dot> dots_;
+  std::vector<TextRun> runs_;
+  std::vector<Area> areas_;
   std::size_t compacted_size_ = 0;
   bool marked_ = false;
   std::size_t reading_at_ = 0;

@@ -25,14 +25,16 @@ Interpretation read_print(std::span<const std::uint8_t> data, std::optional<Lang
   Language language = given ? *given : judge.at(0).value_or(Language::escp);
   PageFeeder paper_path(sheet_of(language, paper));
   std::unique_ptr<Reader> reader = reader_of(language, data, 0, paper_path);
+  Interpretation result;
   while (reader->read(!given)) {
     const std::optional<Language> next = judge.at(reader->pos());
     if (!next || *next == language) continue;
     language = *next;
     paper_path.load(sheet_of(language, paper));
+    result.notices.insert(result.notices.end(), reader->notices().begin(), reader->notices().end());
     reader = reader_of(language, data, reader->pos(), paper_path);
   }
-  Interpretation result;
+  result.notices.insert(result.notices.end(), reader->notices().begin(), reader->notices().end());
   result.error = reader->error();
   // A page one too many that is still open at the end of the data is named
   // by the command that began it: the end of the data is no byte of it.

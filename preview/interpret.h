@@ -1,11 +1,12 @@
-// Reads printer data back into pages of dots.
+// Reads printer data back into pages: dots, text, filled areas.
 //
 // Two printer languages: Epson ESC/P for 8-pin dot-matrix printers (bit
-// images, line spacing, carriage return, line and form feed) and HP PCL
-// raster graphics for page printers. Text and the commands that do not
-// place dots are stepped over by their syntax; text leaves no dot. The
-// languages, what is understood and what is skipped are described in
-// docs/preview.md.
+// images, text in the printer's type and its modes, line spacing, tabs,
+// margins) and HP PCL 5 for page printers (raster graphics, text in its
+// fonts and symbol sets, cursor positioning, rules and filled areas,
+// downloaded bitmap fonts). Commands that change nothing on paper are
+// stepped over by their syntax. The languages, what is drawn and what is
+// skipped are described in docs/preview.md.
 //
 // The functions never read past the data and never throw for bad data: a
 // command cut short at the end, a density or compression that cannot be
@@ -34,12 +35,16 @@ struct DataError {
 struct Interpretation {
   std::vector<Page> pages;  // as far as the data could be read
   std::optional<DataError> error;
+  // What was read but is not drawn, such as HP-GL/2 graphics or a PCL XL
+  // job, once a job, at the offset of the command that began it.
+  std::vector<DataError> notices;
 };
 
 // The language the data is written in, judged from its first telling
 // command: a PCL parameterised sequence (ESC * r, ESC * b, ESC & l, ...) or
 // a universal exit for PCL; a bit image (ESC K L Y Z *), a line spacing
-// (ESC 3 A) or a reset (ESC @) for ESC/P. ESC E (PCL reset, ESC/P
+// (ESC 3 A 0 1 2), a reset (ESC @) or a text command a page printer does
+// not have (ESC W M P G 4 5 t R l Q J x $) for ESC/P. ESC E (PCL reset, ESC/P
 // emphasis) at the start says PCL when no other telling command follows.
 // Data without either is taken for ESC/P.
 Language detect_language(std::span<const std::uint8_t> data);

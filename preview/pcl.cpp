@@ -1,32 +1,44 @@
-// HP PCL raster graphics, as a LaserJet understands it.
+// HP PCL 5, as a LaserJet understands it: raster graphics, text in its
+// fixed-pitch fonts, rules and filled areas, downloaded bitmap fonts.
 //
-// Units: the cursor in 1/600 inch from the logical page origin. Positions
-// in the data (ESC * p) are PCL units of 1/300 inch; raster rows are 1/75,
-// 1/100, 1/150, 1/200, 1/300 or 1/600 inch high and wide.
+// Units: the cursor in 1/600 inch from the logical page origin; for text
+// the cursor stands on the baseline. Positions in the data are PCL units
+// of 1/300 inch (ESC * p), decipoints of 1/720 inch (ESC & a H, V),
+// columns of the horizontal motion index in 1/120 inch and rows of the
+// vertical motion index in 1/48 inch; raster rows are 1/75, 1/100, 1/150,
+// 1/200, 1/300 or 1/600 inch high and wide.
 //
 // An escape sequence is ESC, a parameterised character (0x21-0x2F), an
 // optional group character (0x60-0x7E), then one or more parameters: a
 // value field (sign, digits, decimals) and a parameter character, lower
 // case (0x60-0x7E) when another parameter of the same group follows, upper
 // case (0x40-0x5E) for the last. ESC and one character 0x30-0x7E is a
-// two-character sequence (ESC E, the reset).
+// two-character sequence (ESC E, the reset; ESC 9, clear the margins).
+// Each parameter is carried out through a table of the sequences the
+// preview acts on; every other parameter is skipped.
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "preview/charsets.h"
+#include "preview/fonts.h"
 #include "preview/reader.h"
 
 namespace preview {
 namespace {
 
 constexpr std::uint8_t esc = 0x1B;
-constexpr std::int64_t line_height = 100;  // 1/6 inch, the power-on line spacing
-constexpr std::int64_t cell_width = 60;    // 10-pitch Courier
 constexpr std::int64_t position_limit = std::int64_t{1} << 30;
 constexpr std::int64_t value_limit = std::int64_t{1} << 40;
+constexpr std::int64_t power_on_vmi = 100;  // 1/6 inch
+constexpr double units_per_point = 600.0 / 72;
 
 // The resolutions a LaserJet prints raster at; others are raised to the
 // next one.
@@ -44,7 +56,9 @@ std::uint8_t upper(std::uint8_t b) { return is_group(b) ? static_cast<std::uint8
 
 struct Parameter {
   std::int64_t value = 0;  // integer part, saturated
+  double real = 0;         // with its decimals
   bool signed_value = false;
+  bool has_value = false;
   std::uint8_t name = 0;  // upper case
 };
 
@@ -59,9 +73,97 @@ std::string sequence_name(std::uint8_t parameterised, std::uint8_t group, std::u
   return s;
 }
 
+// A symbol set by its PCL name: the value times 32 plus the letter's
+// number (A = 1), as font headers store it.
+constexpr int symbol_set(int value, char letter) { return value * 32 + (letter - 64); }
+constexpr int roman_8 = symbol_set(8, 'U');
+constexpr int pc_8 = symbol_set(10, 'U');
+constexpr int latin_1 = symbol_set(0, 'N');
+constexpr int ascii = symbol_set(0, 'U');
+
+// The face a typeface number is drawn with when its font is
+// proportional: the Times family with serifs, the rest (Univers,
+// Helvetica, Arial, ...) without.
+Typeface face_of(int typeface) {
+  switch (typeface) {
+    case 5:      // Times Roman
+    case 4101:   // CG Times
+    case 4197:   // Garamond
+    case 16901:  // Times New Roman
+    case 25093:  // Times
+    case 4140:   // Century Schoolbook
+    case 23:     // Century Schoolbook
+    case 4119:   // CG Century Schoolbook
+      return Typeface::serif;
+    default:
+      return Typeface::sans;
+  }
+}
+
+char32_t symbol(int set, std::uint8_t b) {
+  if (set == pc_8) return cp437(b);
+  if (b < 0x80) return b;
+  if (set == latin_1) return b < 0xA0 ? U' ' : b;
+  if (set == ascii) return U' ';
+  return roman8(b);
+}
+
+// What a font selection asks for. A fixed-pitch font is drawn with the
+// monospaced type at the pitch asked for; a proportional one with a face
+// of the same metrics as its typeface, each character moving the cursor on
+// by its own width.
+struct FontRequest {
+  int symbol_set = roman_8;
+  bool proportional = false;
+  double pitch = 10;   // characters per inch
+  double height = 12;  // points
+  int style = 0;       // 0 upright, 1 italic, ...
+  int weight = 0;      // -7 to 7, 3 bold
+  int typeface = 3;    // Courier
+  int downloaded = -1;  // a font selected by its ID
+};
+
+// A downloaded bitmap font: cells of 1/300 inch dots.
+struct Glyph {
+  std::int32_t left = 0;  // offset of the bitmap from the cursor, in dots
+  std::int32_t top = 0;   // from the baseline up to the bitmap's top row
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t delta_x = 0;  // the advance, in quarter dots
+  std::vector<std::uint8_t> rows;
+};
+struct BitmapFont {
+  bool proportional = false;
+  std::int32_t pitch = 0;  // quarter dots
+  std::map<std::uint8_t, Glyph> glyphs;
+};
+
+class Pcl;
+using Handler = bool (Pcl::*)(std::size_t at, const Parameter& p);
+
+struct Row {
+  std::uint8_t first;
+  std::uint8_t group;  // 0: none
+  std::uint8_t name;   // 0: any parameter character
+  Handler run;
+};
+
 class Pcl final : public Reader {
  public:
-  using Reader::Reader;
+  Pcl(std::span<const std::uint8_t> data, std::size_t from, PageFeeder& paper_path) : Reader(data, from, paper_path) {
+    // The sheet loaded: the paper the job starts on.
+    for (const Paper p : {Paper::a4, Paper::letter, Paper::legal, Paper::executive}) {
+      for (const bool turned : {false, true}) {
+        if (page_printer_sheet(p, turned) == feeder_.sheet()) {
+          paper_ = default_paper_ = p;
+          landscape_ = turned;
+        }
+      }
+    }
+    reset_state();
+  }
+
+  static const std::vector<Row>& table();
 
  private:
   void step() override {
@@ -72,36 +174,171 @@ class Pcl final : public Reader {
         escape(at);
         return;
       case '\r':
-        x_ = 0;
+        carriage_return();
+        if (line_termination_ & 1) line_feed();
         return;
       case '\n':
-        y_ = std::min(y_ + line_height, position_limit);
+        if (line_termination_ & 2) carriage_return();
+        line_feed();
         return;
       case '\f':
+        if (line_termination_ & 2) carriage_return();
         eject(at);
         form_feed_command();
-        y_ = 0;
+        y_ = home_y();
+        return;
+      case '\b':
+        x_ = std::max(left_margin_, x_ - last_advance_);
+        return;
+      case '\t': {
+        // Tab stops every 8 columns of the HMI from the left margin.
+        const std::int64_t every = std::max<std::int64_t>(1, 8 * hmi_);
+        x_ = std::min(left_margin_ + ((x_ - left_margin_) / every + 1) * every, right_margin_);
+        return;
+      }
+      case 0x0E:
+        secondary_ = true;
+        return;
+      case 0x0F:
+        secondary_ = false;
+        return;
+      case ' ':
+        character(at, b);
         return;
       default:
         break;
     }
-    if (b < 0x20 || b == 0x7F) return;
-    if (b == '@' && pjl_line()) return;
+    if (b < 0x20) return;
+    if (b == '@' && pjl_line(at)) return;
+    character(at, b);
+  }
+
+  // --- text ---
+
+  const FontRequest& font() const { return secondary_ ? secondary_font_ : primary_font_; }
+
+  std::int64_t home_y() const { return top_margin_set_ ? top_margin_ + 3 * vmi_ / 4 : 0; }
+
+  void carriage_return() { x_ = left_margin_; }
+  void line_feed() {
+    y_ = std::min(y_ + vmi_, position_limit);
+    // Below the text area, the next line goes to the top of a new page
+    // when it prints (perforation skip).
+  }
+
+  // The HMI follows the font selected: 1/pitch inch.
+  void font_changed() {
+    const FontRequest& f = font();
+    double pitch = f.proportional ? 120.0 / std::max(f.height, 0.25) : f.pitch;
+    if (f.downloaded >= 0) {
+      if (const auto it = fonts_.find(f.downloaded); it != fonts_.end() && it->second.pitch > 0)
+        pitch = 1200.0 / it->second.pitch;
+    }
+    hmi_ = std::clamp<std::int64_t>(std::llround(600.0 / std::max(pitch, 0.1)), 1, 6000);
+  }
+
+  void character(std::size_t at, std::uint8_t b) {
+    const FontRequest& f = font();
+    const BitmapFont* bitmap = nullptr;
+    if (f.downloaded >= 0) {
+      if (const auto it = fonts_.find(f.downloaded); it != fonts_.end()) bitmap = &it->second;
+    }
+    std::int64_t advance = hmi_;
+    const Glyph* glyph = nullptr;
+    if (bitmap != nullptr) {
+      if (const auto g = bitmap->glyphs.find(b); g != bitmap->glyphs.end()) {
+        glyph = &g->second;
+        if (bitmap->proportional) advance = std::max<std::int64_t>(0, glyph->delta_x / 2);  // quarter dots to 1/600
+      }
+    }
+    // Without end-of-line wrap a character at or past the right margin is
+    // lost.
+    if (x_ >= right_margin_) return;
+    if (perforation_skip_ && y_ > text_bottom() && !page_break(at)) return;
+    if (y_ > feeder_.sheet().printable_height && !page_break(at)) return;
+    if (glyph != nullptr) {
+      put_glyph(*glyph);
+    } else if (bitmap == nullptr) {
+      TextRun run;
+      run.text.assign(1, symbol(f.symbol_set, b));
+      run.style.bold = f.weight >= 3;
+      run.style.italic = f.style != 0;
+      run.style.underline = underline_;
+      const double em = f.height * units_per_point;
+      if (f.proportional) {
+        run.face = face_of(f.typeface);
+        run.width = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
+        advance = std::max<std::int64_t>(1, std::llround(advance_em(run.face, run.style, run.text[0]) * em));
+      }
+      run.x = static_cast<std::int32_t>(std::min(x_, position_limit));
+      run.baseline = static_cast<std::int32_t>(std::min(y_, position_limit));
+      run.pitch = static_cast<std::int32_t>(advance);
+      run.size = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
+      feeder_.put_text(std::move(run));
+    } else {
+      feeder_.mark();
+    }
+    last_advance_ = advance;
+    x_ = std::min(x_ + advance, position_limit);
+  }
+
+  void put_glyph(const Glyph& g) {
+    const std::int64_t bytes_per_row = (g.width + 7) / 8;
+    for (std::int32_t r = 0; r < g.height; ++r) {
+      for (std::int32_t c = 0; c < g.width; ++c) {
+        const std::size_t i = static_cast<std::size_t>(r * bytes_per_row + c / 8);
+        if (i >= g.rows.size() || (g.rows[i] & (0x80 >> (c % 8))) == 0) continue;
+        feeder_.put(x_ + 2 * (g.left + c), y_ + 2 * (r - g.top), 2, 2);
+      }
+    }
     feeder_.mark();
-    x_ = std::min(x_ + cell_width, position_limit);
+  }
+
+  std::int64_t text_bottom() const {
+    if (text_length_ > 0) return top_margin_ + text_length_;
+    return feeder_.sheet().printable_height;
+  }
+
+  bool page_break(std::size_t at) {
+    if (!eject(at)) return false;
+    y_ = home_y();
+    return true;
   }
 
   // A job language line (@PJL ...) after a universal exit tells the
   // printer about the job; it is not printed. Skips it with its line end.
-  bool pjl_line() {
+  // A job that enters another language (PCL XL, PostScript) is skipped to
+  // the next universal exit.
+  bool pjl_line(std::size_t at) {
     static constexpr std::string_view tag = "PJL";
     if (left() < tag.size() || !std::equal(tag.begin(), tag.end(), data_.begin() + static_cast<std::ptrdiff_t>(pos_))) {
       return false;
     }
+    const std::size_t from = pos_;
     while (pos_ < data_.size() && data_[pos_] != '\n' && data_[pos_] != esc) ++pos_;
+    std::string line(data_.begin() + static_cast<std::ptrdiff_t>(from), data_.begin() + static_cast<std::ptrdiff_t>(pos_));
     if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+    for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (line.find("ENTER") != std::string::npos && line.find("LANGUAGE") != std::string::npos &&
+        line.find("PCL", line.find("LANGUAGE")) == std::string::npos) {
+      const bool xl = line.find("PCLXL") != std::string::npos;
+      note(at, xl ? "PCL XL is not drawn: the job is skipped to its end"
+                  : "a job in another printer language is not drawn: it is skipped to its end");
+      skip_to_universal_exit();
+    } else if (line.find("PCLXL") != std::string::npos) {
+      note(at, "PCL XL is not drawn: the job is skipped to its end");
+      skip_to_universal_exit();
+    }
     return true;
   }
+
+  void skip_to_universal_exit() {
+    static constexpr std::string_view exit = "\x1b%-12345X";
+    const auto it = std::search(data_.begin() + static_cast<std::ptrdiff_t>(pos_), data_.end(), exit.begin(), exit.end());
+    pos_ = static_cast<std::size_t>(it - data_.begin());
+  }
+
+  // --- escape sequences ---
 
   void escape(std::size_t at) {
     if (left() == 0) {
@@ -113,6 +350,7 @@ class Pcl final : public Reader {
       if (first < 0x30) return;  // a lone ESC before a control code: the code keeps its meaning
       ++pos_;
       if (first == 'E') reset(at);
+      if (first == '9') clear_margins();
       return;
     }
     ++pos_;
@@ -136,18 +374,26 @@ class Pcl final : public Reader {
   // Reads an optional sign, digits and decimals; false when the data ends
   // before a parameter character.
   bool value_field(Parameter& p) {
+    bool negative = false;
     if (pos_ < data_.size() && (data_[pos_] == '+' || data_[pos_] == '-')) {
       p.signed_value = true;
-      const bool negative = data_[pos_] == '-';
+      negative = data_[pos_] == '-';
       ++pos_;
-      digits(p);
-      if (negative) p.value = -p.value;
-    } else {
-      digits(p);
     }
+    digits(p);
     if (pos_ < data_.size() && data_[pos_] == '.') {
       ++pos_;
-      while (pos_ < data_.size() && data_[pos_] >= '0' && data_[pos_] <= '9') ++pos_;
+      double scale = 0.1;
+      while (pos_ < data_.size() && data_[pos_] >= '0' && data_[pos_] <= '9') {
+        p.real += (data_[pos_] - '0') * scale;
+        scale /= 10;
+        p.has_value = true;
+        ++pos_;
+      }
+    }
+    if (negative) {
+      p.value = -p.value;
+      p.real = -p.real;
     }
     return pos_ < data_.size();
   }
@@ -155,62 +401,418 @@ class Pcl final : public Reader {
   void digits(Parameter& p) {
     while (pos_ < data_.size() && data_[pos_] >= '0' && data_[pos_] <= '9') {
       p.value = std::min(p.value * 10 + (data_[pos_] - '0'), value_limit);
+      p.has_value = true;
       ++pos_;
     }
+    p.real = static_cast<double>(p.value);
   }
 
   // Carries out one parameter; false when the sequence cannot go on.
   bool parameter(std::size_t at, std::uint8_t first, std::uint8_t group, const Parameter& p) {
-    if (first == '*' && group == 'b' && p.name == 'W') return raster_row(at, p.value);
-    if (first == '*' && group == 'b' && p.name == 'M') {
-      compression_ = p.value;
-      return true;
-    }
-    if (first == '*' && group == 'b' && p.name == 'Y') {
-      y_ = std::min(y_ + std::max<std::int64_t>(0, p.value) * pitch(), position_limit);
-      return true;
-    }
-    if (first == '*' && group == 'r' && p.name == 'A') {
-      start_raster(p.value == 1 || p.value == 3);
-      return true;
-    }
-    if (first == '*' && group == 'r' && (p.name == 'B' || p.name == 'C')) {
-      raster_ = false;
-      if (p.name == 'C') compression_ = 0;
-      return true;
-    }
-    if (first == '*' && group == 't' && p.name == 'R') {
-      if (!raster_) resolution_ = supported_resolution(p.value);
-      return true;
-    }
-    if (first == '*' && group == 'p' && (p.name == 'X' || p.name == 'Y')) {
-      std::int64_t& axis = p.name == 'X' ? x_ : y_;
-      const std::int64_t units = 2 * p.value;  // PCL units are 1/300 inch
-      axis = std::clamp(p.signed_value ? axis + units : units, std::int64_t{0}, position_limit);
-      return true;
+    for (const Row& row : table()) {
+      if (row.first == first && row.group == group && (row.name == p.name || row.name == 0)) {
+        return (this->*row.run)(at, p);
+      }
     }
     // Sequences followed by binary data: fonts, characters, symbol sets,
-    // patterns, palettes (all ... W) and transparent print data (ESC & p X).
-    if (p.name == 'W' || (first == '&' && group == 'p' && p.name == 'X')) {
-      const auto n = static_cast<std::size_t>(std::max<std::int64_t>(0, p.value));
-      if (left() < n) {
-        fail(at, sequence_name(first, group, p.name) + " data cut short: " + std::to_string(n) + " bytes announced, " +
-                     std::to_string(left()) + " in the data");
-        return false;
-      }
-      pos_ += n;
-    }
+    // patterns, palettes (all ... W).
+    if (p.name == 'W') return skip_data(at, first, group, p);
     return true;
+  }
+
+  bool skip_data(std::size_t at, std::uint8_t first, std::uint8_t group, const Parameter& p) {
+    const auto n = static_cast<std::size_t>(std::max<std::int64_t>(0, p.value));
+    if (left() < n) {
+      fail(at, sequence_name(first, group, p.name) + " data cut short: " + std::to_string(n) + " bytes announced, " +
+                   std::to_string(left()) + " in the data");
+      return false;
+    }
+    pos_ += n;
+    return true;
+  }
+
+  void reset_state() {
+    resolution_ = 75;
+    compression_ = 0;
+    raster_ = false;
+    primary_font_ = FontRequest{};
+    secondary_font_ = FontRequest{};
+    secondary_ = false;
+    vmi_ = power_on_vmi;
+    top_margin_ = 0;
+    top_margin_set_ = false;
+    text_length_ = 0;
+    perforation_skip_ = true;
+    line_termination_ = 0;
+    underline_ = false;
+    rule_width_ = rule_height_ = 0;
+    pattern_id_ = 0;
+    font_id_ = 0;
+    char_code_ = 0;
+    clear_margins();
+    font_changed();
+    last_advance_ = hmi_;
+    x_ = 0;
+    y_ = home_y();
+  }
+
+  void clear_margins() {
+    left_margin_ = 0;
+    right_margin_ = feeder_.sheet().printable_width;
   }
 
   void reset(std::size_t at) {
     // A reset prints a page that holds anything.
     if (feeder_.marked()) eject(at);
-    resolution_ = 75;
-    compression_ = 0;
+    // The sheet goes back to the printer's default, upright.
+    new_sheet(at, default_paper_, false);
+    reset_state();
+    // Downloaded temporary fonts go; this preview keeps them all, as
+    // permanent ones would stay.
+  }
+
+  // Raster graphics.
+  bool on_raster_row(std::size_t at, const Parameter& p) { return raster_row(at, p.value); }
+  bool on_compression(std::size_t, const Parameter& p) {
+    compression_ = p.value;
+    return true;
+  }
+  bool on_raster_skip(std::size_t, const Parameter& p) {
+    y_ = std::min(y_ + std::max<std::int64_t>(0, p.value) * pitch(), position_limit);
+    return true;
+  }
+  bool on_raster_start(std::size_t, const Parameter& p) {
+    start_raster(p.value == 1 || p.value == 3);
+    return true;
+  }
+  bool on_raster_end(std::size_t, const Parameter& p) {
     raster_ = false;
+    if (p.name == 'C') compression_ = 0;
+    return true;
+  }
+  bool on_resolution(std::size_t, const Parameter& p) {
+    if (!raster_) resolution_ = supported_resolution(p.value);
+    return true;
+  }
+
+  // Cursor position.
+  void move(std::int64_t& axis, const Parameter& p, double units, std::int64_t origin) {
+    const auto distance = static_cast<std::int64_t>(std::llround(std::clamp(p.real * units, -1e12, 1e12)));
+    axis = std::clamp(p.signed_value ? axis + distance : origin + distance, std::int64_t{0}, position_limit);
+  }
+  bool on_units_x(std::size_t, const Parameter& p) {  // ESC * p X, 1/300 inch
+    move(x_, p, 2, 0);
+    return true;
+  }
+  bool on_units_y(std::size_t, const Parameter& p) {  // ESC * p Y, 1/300 inch from the top margin
+    move(y_, p, 2, top_margin_);
+    return true;
+  }
+  bool on_column(std::size_t, const Parameter& p) {  // ESC & a C, columns of the HMI
+    move(x_, p, static_cast<double>(hmi_), 0);
+    return true;
+  }
+  bool on_row(std::size_t, const Parameter& p) {  // ESC & a R, rows of the VMI
+    move(y_, p, static_cast<double>(vmi_), top_margin_ + 3 * vmi_ / 4);
+    return true;
+  }
+  bool on_decipoints_x(std::size_t, const Parameter& p) {  // ESC & a H
+    move(x_, p, 600.0 / 720, 0);
+    return true;
+  }
+  bool on_decipoints_y(std::size_t, const Parameter& p) {  // ESC & a V
+    move(y_, p, 600.0 / 720, top_margin_);
+    return true;
+  }
+  bool on_margin(std::size_t, const Parameter& p) {  // ESC & a L, M: columns
+    const std::int64_t place = std::clamp<std::int64_t>(p.value * hmi_, 0, feeder_.sheet().printable_width);
+    if (p.name == 'L') {
+      if (place < right_margin_) left_margin_ = place;
+      x_ = std::max(x_, left_margin_);
+    } else if (place + hmi_ > left_margin_) {
+      right_margin_ = std::min<std::int64_t>(place + hmi_, feeder_.sheet().printable_width);
+    }
+    return true;
+  }
+  bool on_print_direction(std::size_t, const Parameter&) { return true; }
+
+  // Line and page layout.
+  bool on_lines_per_inch(std::size_t, const Parameter& p) {  // ESC & l D
+    if (p.value == 0) {
+      vmi_ = 0;
+    } else if (p.value > 0 && p.value <= 48 && 48 % p.value == 0) {
+      vmi_ = 600 / p.value;
+    }
+    return true;
+  }
+  bool on_vmi(std::size_t, const Parameter& p) {  // ESC & l C, 1/48 inch
+    vmi_ = std::clamp<std::int64_t>(std::llround(std::clamp(p.real, 0.0, 1e6) * 12.5), 0, 60000);
+    return true;
+  }
+  bool on_hmi(std::size_t, const Parameter& p) {  // ESC & k H, 1/120 inch
+    hmi_ = std::clamp<std::int64_t>(std::llround(std::clamp(p.real, 0.0, 1e6) * 5), 0, 60000);
+    return true;
+  }
+  bool on_top_margin(std::size_t, const Parameter& p) {  // ESC & l E, lines
+    // A cursor at the home position moves with it, as on a LaserJet.
+    const bool at_home = x_ == left_margin_ && y_ == home_y();
+    top_margin_ = std::clamp<std::int64_t>(p.value * vmi_, 0, feeder_.sheet().printable_height);
+    top_margin_set_ = true;
+    text_length_ = 0;
+    if (at_home) y_ = home_y();
+    return true;
+  }
+  bool on_text_length(std::size_t, const Parameter& p) {  // ESC & l F, lines
+    text_length_ = std::clamp<std::int64_t>(p.value * vmi_, 0, feeder_.sheet().printable_height);
+    return true;
+  }
+  bool on_perforation_skip(std::size_t, const Parameter& p) {  // ESC & l L
+    perforation_skip_ = p.value != 0;
+    return true;
+  }
+  bool on_line_termination(std::size_t, const Parameter& p) {  // ESC & k G
+    if (p.value >= 0 && p.value <= 3) line_termination_ = static_cast<int>(p.value);
+    return true;
+  }
+  bool on_page_size(std::size_t at, const Parameter& p) {  // ESC & l A
+    std::optional<Paper> paper;
+    switch (p.value) {
+      case 1:
+        paper = Paper::executive;
+        break;
+      case 2:
+        paper = Paper::letter;
+        break;
+      case 3:
+        paper = Paper::legal;
+        break;
+      case 26:
+        paper = Paper::a4;
+        break;
+      default:
+        break;
+    }
+    if (paper) new_sheet(at, *paper, landscape_);
+    return true;
+  }
+  bool on_orientation(std::size_t at, const Parameter& p) {  // ESC & l O
+    if (p.value == 0 || p.value == 1) new_sheet(at, paper_, p.value == 1);
+    if (p.value == 2 || p.value == 3) new_sheet(at, paper_, p.value == 3);
+    return true;
+  }
+  void new_sheet(std::size_t at, Paper paper, bool landscape) {
+    const Sheet sheet = page_printer_sheet(paper, landscape);
+    paper_ = paper;
+    landscape_ = landscape;
+    if (sheet == feeder_.sheet()) return;
+    // A new page size or orientation prints the page that holds anything
+    // and starts the next on the new sheet, margins cleared.
+    if (feeder_.marked()) eject(at);
+    feeder_.load(sheet);
+    clear_margins();
+    top_margin_ = 0;
+    top_margin_set_ = false;
+    text_length_ = 0;
     x_ = 0;
-    y_ = 0;
+    y_ = home_y();
+  }
+
+  // Underline.
+  bool on_underline(std::size_t, const Parameter& p) {  // ESC & d D on, @ off
+    underline_ = p.name == 'D';
+    return true;
+  }
+
+  // Fonts.
+  FontRequest& font_of(std::uint8_t first) { return first == ')' ? secondary_font_ : primary_font_; }
+  bool on_font_attribute(std::size_t, const Parameter& p, std::uint8_t first) {
+    FontRequest& f = font_of(first);
+    f.downloaded = -1;
+    switch (p.name) {
+      case 'P':
+        f.proportional = p.value == 1;
+        break;
+      case 'H':
+        if (p.real > 0) f.pitch = std::clamp(p.real, 0.1, 576.0);
+        break;
+      case 'V':
+        if (p.real > 0) f.height = std::clamp(p.real, 0.25, 999.75);
+        break;
+      case 'S':
+        f.style = static_cast<int>(std::clamp<std::int64_t>(p.value, 0, 32767));
+        break;
+      case 'B':
+        f.weight = static_cast<int>(std::clamp<std::int64_t>(p.value, -7, 7));
+        break;
+      case 'T':
+        f.typeface = static_cast<int>(std::clamp<std::int64_t>(p.value, 0, 65535));
+        // Line Printer comes in 16.67 pitch, 8.5 point.
+        if (f.typeface == 0 && f.pitch == 10) {
+          f.pitch = 16.67;
+          f.height = 8.5;
+        }
+        break;
+      default:
+        return true;
+    }
+    font_changed();
+    return true;
+  }
+  bool on_primary_attribute(std::size_t at, const Parameter& p) {
+    if (p.name == 'W') return character_data(at, p);
+    return on_font_attribute(at, p, '(');
+  }
+  bool on_secondary_attribute(std::size_t at, const Parameter& p) {
+    if (p.name == 'W') return font_header(at, p);
+    return on_font_attribute(at, p, ')');
+  }
+  bool on_symbol_set(std::size_t, const Parameter& p, std::uint8_t first) {
+    FontRequest& f = font_of(first);
+    if (p.name == 'X') {  // a downloaded font by its ID
+      f.downloaded = static_cast<int>(std::clamp<std::int64_t>(p.value, 0, 32767));
+    } else if (p.name == '@') {  // ESC ( 3 @: the default font
+      if (p.value == 3) f = FontRequest{};
+    } else if (p.name != 'W') {
+      f.symbol_set = symbol_set(static_cast<int>(std::clamp<std::int64_t>(p.value, 0, 2047)), static_cast<char>(p.name));
+      f.downloaded = -1;
+    }
+    font_changed();
+    return true;
+  }
+  bool on_primary_set(std::size_t at, const Parameter& p) {
+    if (p.name == 'W') return skip_data(at, '(', 0, p);  // a symbol set definition
+    return on_symbol_set(at, p, '(');
+  }
+  bool on_secondary_set(std::size_t at, const Parameter& p) {
+    if (p.name == 'W') return skip_data(at, ')', 0, p);
+    return on_symbol_set(at, p, ')');
+  }
+  bool on_font_id(std::size_t, const Parameter& p) {  // ESC * c D
+    font_id_ = static_cast<int>(std::clamp<std::int64_t>(p.value, 0, 32767));
+    return true;
+  }
+  bool on_char_code(std::size_t, const Parameter& p) {  // ESC * c E
+    char_code_ = static_cast<int>(std::clamp<std::int64_t>(p.value, 0, 65535));
+    return true;
+  }
+  bool on_font_control(std::size_t, const Parameter& p) {  // ESC * c F
+    if (p.value == 0 || p.value == 1) fonts_.clear();
+    if (p.value == 2) fonts_.erase(font_id_);
+    if (p.value == 3) {
+      if (const auto it = fonts_.find(font_id_); it != fonts_.end()) it->second.glyphs.erase(static_cast<std::uint8_t>(char_code_));
+    }
+    return true;
+  }
+
+  // ESC ) s n W: a font header. Bitmap fonts (format 0) are kept; other
+  // formats are skipped with their data.
+  bool font_header(std::size_t at, const Parameter& p) {
+    const std::size_t from = pos_;
+    if (!skip_data(at, ')', 's', p)) return false;
+    const std::span<const std::uint8_t> h = data_.subspan(from, pos_ - from);
+    if (h.size() < 26 || h[2] != 0) return true;
+    const auto u16 = [&](std::size_t i) { return static_cast<std::int32_t>(h[i] << 8 | h[i + 1]); };
+    if (fonts_.size() >= max_fonts && !fonts_.contains(font_id_)) return true;
+    BitmapFont& f = fonts_[font_id_];
+    f = BitmapFont{};
+    f.proportional = h[13] == 1;
+    f.pitch = u16(16);
+    font_changed();
+    return true;
+  }
+
+  // ESC ( s n W: a character of the current font ID at the current code.
+  bool character_data(std::size_t at, const Parameter& p) {
+    const std::size_t from = pos_;
+    if (!skip_data(at, '(', 's', p)) return false;
+    const std::span<const std::uint8_t> d = data_.subspan(from, pos_ - from);
+    const auto it = fonts_.find(font_id_);
+    if (it == fonts_.end() || d.size() < 16 || d[0] != 4 || d[1] != 0 || char_code_ > 255) return true;
+    const auto s16 = [&](std::size_t i) { return static_cast<std::int32_t>(static_cast<std::int16_t>(d[i] << 8 | d[i + 1])); };
+    Glyph g;
+    const std::size_t descriptor = std::max<std::size_t>(14, d[2]) + 2;  // format and continuation bytes
+    g.left = s16(6);
+    g.top = s16(8);
+    g.width = std::clamp(s16(10), 0, 16384);
+    g.height = std::clamp(s16(12), 0, 16384);
+    g.delta_x = s16(14);
+    if (descriptor > d.size() || d[3] != 1) return true;  // class 1, uncompressed bitmap
+    const std::size_t need = static_cast<std::size_t>((g.width + 7) / 8) * static_cast<std::size_t>(g.height);
+    const std::span<const std::uint8_t> bits = d.subspan(descriptor);
+    if (need > bits.size() || need > max_glyph_bytes) return true;
+    g.rows.assign(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(need));
+    it->second.glyphs[static_cast<std::uint8_t>(char_code_)] = std::move(g);
+    return true;
+  }
+
+  // Rules and filled areas: ESC * c A, B (PCL units), H, V (decipoints),
+  // G (pattern), P (fill).
+  bool on_rule_size(std::size_t, const Parameter& p) {
+    const double units = p.name == 'A' || p.name == 'B' ? 2 : 600.0 / 720;
+    const auto size = static_cast<std::int64_t>(std::llround(std::clamp(p.real, 0.0, 1e7) * units));
+    (p.name == 'A' || p.name == 'H' ? rule_width_ : rule_height_) = std::min(size, position_limit);
+    return true;
+  }
+  bool on_pattern_id(std::size_t, const Parameter& p) {
+    pattern_id_ = static_cast<int>(std::clamp<std::int64_t>(p.value, 0, 32767));
+    return true;
+  }
+  bool on_fill(std::size_t, const Parameter& p) {
+    Area a;
+    a.x = static_cast<std::int32_t>(x_);
+    a.y = static_cast<std::int32_t>(y_);
+    a.w = static_cast<std::int32_t>(rule_width_);
+    a.h = static_cast<std::int32_t>(rule_height_);
+    switch (p.value) {
+      case 0:  // black
+        break;
+      case 2:  // shading, percent
+        if (pattern_id_ <= 0) return true;
+        a.fill = Fill::shading;
+        a.level = static_cast<std::uint8_t>(std::min(pattern_id_, 100));
+        break;
+      case 3:  // cross-hatch 1 to 6
+        if (pattern_id_ < 1 || pattern_id_ > 6) return true;
+        a.fill = Fill::hatch;
+        a.level = static_cast<std::uint8_t>(pattern_id_);
+        break;
+      default:  // white fill, user-defined and current patterns are not drawn
+        return true;
+    }
+    if (a.w > 0 && a.h > 0) feeder_.put_area(a);
+    return true;
+  }
+
+  // Transparent print data: the bytes are characters, control codes
+  // included.
+  bool on_transparent(std::size_t at, const Parameter& p) {
+    const std::size_t from = pos_;
+    if (!skip_data(at, '&', 'p', p)) return false;
+    for (std::size_t i = from; i < pos_; ++i) character(at, data_[i]);
+    return true;
+  }
+
+  // HP-GL/2 is not drawn: its commands are skipped to the return to PCL
+  // (ESC % n A), a reset or a universal exit.
+  bool on_language(std::size_t at, const Parameter& p) {
+    if (p.name == 'X' && p.value == -12345) {  // universal exit: a new job
+      noted_hpgl_ = false;
+      return true;
+    }
+    if (p.name != 'B') return true;
+    if (!noted_hpgl_) note(at, "HP-GL/2 graphics are not drawn");
+    noted_hpgl_ = true;
+    while (pos_ + 1 < data_.size()) {
+      if (data_[pos_] == esc && (data_[pos_ + 1] == '%' || data_[pos_ + 1] == 'E')) {
+        if (data_[pos_ + 1] == 'E') return false;
+        std::size_t q = pos_ + 2;
+        while (q < data_.size() && (data_[q] == '-' || data_[q] == '+' || (data_[q] >= '0' && data_[q] <= '9'))) ++q;
+        if (q < data_.size() && (data_[q] == 'A' || data_[q] == 'X')) return false;  // read on from here
+      }
+      ++pos_;
+    }
+    pos_ = data_.size();
+    return false;
   }
 
   std::int64_t pitch() const { return 600 / (raster_ ? raster_resolution_ : resolution_); }
@@ -289,6 +891,9 @@ class Pcl final : public Reader {
     return true;
   }
 
+  static constexpr std::size_t max_fonts = 64;
+  static constexpr std::size_t max_glyph_bytes = 1 << 16;
+
   std::int64_t x_ = 0;
   std::int64_t y_ = 0;
   int resolution_ = 75;
@@ -297,7 +902,86 @@ class Pcl final : public Reader {
   int raster_resolution_ = 75;
   std::int64_t raster_left_ = 0;
   std::vector<std::uint8_t> row_;
+
+  Paper paper_ = Paper::a4;
+  Paper default_paper_ = Paper::a4;
+  bool landscape_ = false;
+  FontRequest primary_font_;
+  FontRequest secondary_font_;
+  bool secondary_ = false;
+  std::int64_t hmi_ = 60;
+  std::int64_t vmi_ = power_on_vmi;
+  std::int64_t last_advance_ = 60;
+  std::int64_t left_margin_ = 0;
+  std::int64_t right_margin_ = 0;
+  std::int64_t top_margin_ = 0;
+  bool top_margin_set_ = false;
+  std::int64_t text_length_ = 0;
+  bool perforation_skip_ = true;
+  int line_termination_ = 0;
+  bool underline_ = false;
+  std::int64_t rule_width_ = 0;
+  std::int64_t rule_height_ = 0;
+  int pattern_id_ = 0;
+  int font_id_ = 0;
+  int char_code_ = 0;
+  std::map<int, BitmapFont> fonts_;
+  bool noted_hpgl_ = false;
 };
+
+const std::vector<Row>& Pcl::table() {
+  static const std::vector<Row> rows = {
+      // Raster graphics.
+      {'*', 'b', 'W', &Pcl::on_raster_row},
+      {'*', 'b', 'M', &Pcl::on_compression},
+      {'*', 'b', 'Y', &Pcl::on_raster_skip},
+      {'*', 'r', 'A', &Pcl::on_raster_start},
+      {'*', 'r', 'B', &Pcl::on_raster_end},
+      {'*', 'r', 'C', &Pcl::on_raster_end},
+      {'*', 't', 'R', &Pcl::on_resolution},
+      // Cursor position and margins.
+      {'*', 'p', 'X', &Pcl::on_units_x},
+      {'*', 'p', 'Y', &Pcl::on_units_y},
+      {'&', 'a', 'C', &Pcl::on_column},
+      {'&', 'a', 'R', &Pcl::on_row},
+      {'&', 'a', 'H', &Pcl::on_decipoints_x},
+      {'&', 'a', 'V', &Pcl::on_decipoints_y},
+      {'&', 'a', 'L', &Pcl::on_margin},
+      {'&', 'a', 'M', &Pcl::on_margin},
+      {'&', 'a', 'P', &Pcl::on_print_direction},
+      // Lines and pages.
+      {'&', 'l', 'D', &Pcl::on_lines_per_inch},
+      {'&', 'l', 'C', &Pcl::on_vmi},
+      {'&', 'l', 'E', &Pcl::on_top_margin},
+      {'&', 'l', 'F', &Pcl::on_text_length},
+      {'&', 'l', 'L', &Pcl::on_perforation_skip},
+      {'&', 'l', 'A', &Pcl::on_page_size},
+      {'&', 'l', 'O', &Pcl::on_orientation},
+      {'&', 'k', 'H', &Pcl::on_hmi},
+      {'&', 'k', 'G', &Pcl::on_line_termination},
+      {'&', 'd', 'D', &Pcl::on_underline},
+      {'&', 'd', '@', &Pcl::on_underline},
+      {'&', 'p', 'X', &Pcl::on_transparent},
+      // Fonts.
+      {'(', 's', 0, &Pcl::on_primary_attribute},
+      {')', 's', 0, &Pcl::on_secondary_attribute},
+      {'(', 0, 0, &Pcl::on_primary_set},
+      {')', 0, 0, &Pcl::on_secondary_set},
+      {'*', 'c', 'D', &Pcl::on_font_id},
+      {'*', 'c', 'E', &Pcl::on_char_code},
+      {'*', 'c', 'F', &Pcl::on_font_control},
+      // Rules and filled areas.
+      {'*', 'c', 'A', &Pcl::on_rule_size},
+      {'*', 'c', 'B', &Pcl::on_rule_size},
+      {'*', 'c', 'H', &Pcl::on_rule_size},
+      {'*', 'c', 'V', &Pcl::on_rule_size},
+      {'*', 'c', 'G', &Pcl::on_pattern_id},
+      {'*', 'c', 'P', &Pcl::on_fill},
+      // Other languages.
+      {'%', 0, 0, &Pcl::on_language},
+  };
+  return rows;
+}
 
 }  // namespace
 

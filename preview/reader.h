@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "preview/feeder.h"
 #include "preview/interpret.h"
@@ -42,6 +43,9 @@ class Reader {
   // The offset of the next byte to read.
   std::size_t pos() const { return pos_; }
   const std::optional<DataError>& error() const { return error_; }
+  // What the printer read but the preview does not draw (another
+  // language in the job), each said once a job.
+  const std::vector<DataError>& notices() const { return notices_; }
 
  protected:
   // Reads one command, or one byte of text, at pos_.
@@ -50,6 +54,7 @@ class Reader {
   void fail(std::size_t at, std::string message) {
     if (!error_) error_ = DataError{at, std::move(message)};
   }
+  void note(std::size_t at, std::string message) { notices_.push_back(DataError{at, std::move(message)}); }
   std::size_t left() const { return data_.size() - pos_; }
 
   // Ends the page, at a form feed or when the paper runs out; false (and
@@ -68,6 +73,7 @@ class Reader {
   std::size_t pos_;
   PageFeeder& feeder_;
   std::optional<DataError> error_;
+  std::vector<DataError> notices_;
 
  private:
   bool form_fed_ = false;

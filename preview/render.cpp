@@ -1,22 +1,13 @@
 #include "preview/render.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <numbers>
-#include <numeric>
+
+#include "preview/cairo_handles.h"
+#include "preview/paint.h"
 
 namespace preview {
 namespace {
-
-constexpr double pin_dot_diameter_in = 1.2 / 72;
-constexpr std::uint8_t ribbon_grey = 0x22;  // a fresh black ribbon on paper
-constexpr std::uint8_t toner_grey = 0x00;
-// Dots filled in one path: enough to keep cairo's per-fill cost low, few
-// enough that its edge list stays small.
-constexpr std::size_t dots_per_fill = 4096;
 
 Image blank_image(const Sheet& sheet, double dpi_x, double dpi_y, int width, int height) {
   Image image;
@@ -26,7 +17,7 @@ Image blank_image(const Sheet& sheet, double dpi_x, double dpi_y, int width, int
   image.dots_per_inch_y = dpi_y;
   image.sheet_width_in = static_cast<double>(sheet.width) / sheet.units_x;
   image.sheet_height_in = static_cast<double>(sheet.height) / sheet.units_y;
-  image.ink_grey = sheet.shape == DotShape::round_pin ? ribbon_grey : toner_grey;
+  image.ink_grey = ink_grey_of(sheet);
   image.ink.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   return image;
 }
@@ -44,86 +35,51 @@ PixelSize paper_pixels(const Sheet& sheet, int dots_per_inch) {
 constexpr std::uint8_t overview_ground_grey = 0xC0;
 constexpr double overview_gap_in = 1.0 / 8;
 
-struct CairoSurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct CairoDeleter {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
+// Paints the page into the image's ink coverage through an A8 surface.
+void paint_into(Image& image, const Page& page, const PaintStyle& style) {
+  if (image.width <= 0 || image.height <= 0) return;
+  cairo::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, image.width, image.height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
+  cairo::Context cr(cairo_create(surface.get()));
+  cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
+  paint_page(cr.get(), page, style);
+  cairo_surface_flush(surface.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; y < image.height; ++y) {
+    const unsigned char* from = data + static_cast<std::ptrdiff_t>(y) * stride;
+    std::uint8_t* to = image.ink.data() + static_cast<std::ptrdiff_t>(y) * image.width;
+    if (image.bilevel) {
+      for (int x = 0; x < image.width; ++x) to[x] = from[x] >= 128 ? 255 : 0;
+    } else {
+      std::copy_n(from, image.width, to);
+    }
+  }
+}
 
 }  // namespace
 
 Image render_dots(const Page& page) {
   const Sheet& sheet = page.sheet;
-  std::int32_t step_x = 0;
-  std::int32_t step_y = 0;
-  for (const Dot& d : page.dots) {
-    step_x = std::gcd(step_x, std::gcd(d.x, std::int32_t{d.w}));
-    step_y = std::gcd(step_y, std::gcd(d.y, std::int32_t{d.h}));
-  }
-  if (step_x == 0) step_x = sheet.blank_step_x;
-  if (step_y == 0) step_y = sheet.blank_step_y;
-
-  Image image = blank_image(sheet, static_cast<double>(sheet.units_x) / step_x,
-                            static_cast<double>(sheet.units_y) / step_y, sheet.width / step_x, sheet.height / step_y);
+  const Grid grid = grid_of(page);
+  Image image = blank_image(sheet, static_cast<double>(sheet.units_x) / grid.step_x,
+                            static_cast<double>(sheet.units_y) / grid.step_y, sheet.width / grid.step_x,
+                            sheet.height / grid.step_y);
   image.bilevel = true;
-  image.origin_x = sheet.origin_x / step_x;
-  image.origin_y = sheet.origin_y / step_y;
-  for (const Dot& d : page.dots) {
-    const int px = image.origin_x + d.x / step_x;
-    const int py = image.origin_y + d.y / step_y;
-    if (px < image.width && py < image.height) {
-      image.ink[static_cast<std::size_t>(py) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(px)] =
-          255;
-    }
-  }
+  image.origin_x = sheet.origin_x / grid.step_x;
+  image.origin_y = sheet.origin_y / grid.step_y;
+  paint_into(image, page, grid_style(page, 1, 1));
   return image;
 }
 
 Image render_paper(const Page& page, int dots_per_inch) {
   const Sheet& sheet = page.sheet;
-  const double scale_x = static_cast<double>(dots_per_inch) / sheet.units_x;
-  const double scale_y = static_cast<double>(dots_per_inch) / sheet.units_y;
   const PixelSize size = paper_pixels(sheet, dots_per_inch);
   Image image = blank_image(sheet, dots_per_inch, dots_per_inch, size.width, size.height);
-  image.origin_x = static_cast<int>(std::lround(sheet.origin_x * scale_x));
-  image.origin_y = static_cast<int>(std::lround(sheet.origin_y * scale_y));
-  if (image.width <= 0 || image.height <= 0) return image;
-
-  std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_A8, image.width, image.height));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return image;
-  std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
-  cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
-  cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
-  const double radius = pin_dot_diameter_in * dots_per_inch / 2;
-
-  std::size_t in_path = 0;
-  for (const Dot& d : page.dots) {
-    if (!d.struck) continue;
-    const double left = (sheet.origin_x + d.x) * scale_x;
-    const double top = (sheet.origin_y + d.y) * scale_y;
-    if (sheet.shape == DotShape::round_pin) {
-      cairo_new_sub_path(cr.get());
-      cairo_arc(cr.get(), left + d.w * scale_x / 2, top + d.h * scale_y / 2, radius, 0, 2 * std::numbers::pi);
-      cairo_close_path(cr.get());
-    } else {
-      cairo_rectangle(cr.get(), left, top, d.w * scale_x, d.h * scale_y);
-    }
-    if (++in_path == dots_per_fill) {
-      cairo_fill(cr.get());
-      in_path = 0;
-    }
-  }
-  if (in_path > 0) cairo_fill(cr.get());
-  cairo_surface_flush(surface.get());
-
-  const unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  for (int y = 0; y < image.height; ++y) {
-    std::copy_n(data + static_cast<std::ptrdiff_t>(y) * stride, image.width,
-                image.ink.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
-  }
+  const PaintStyle style = paper_style(sheet, dots_per_inch);
+  image.origin_x = static_cast<int>(std::lround(style.at.origin_x));
+  image.origin_y = static_cast<int>(std::lround(style.at.origin_y));
+  paint_into(image, page, style);
   return image;
 }
 

@@ -33,6 +33,8 @@ constexpr const char* usage_text =
     "run runs SCRIPT, a script of host calls, on an emulated DOS machine with\n"
     "the survey chart module: CFUNCZ, X_SCREEN and X_REWORD are called as the\n"
     "survey application calls them.\n"
+    "preview draws printer data (ESC/P, PCL) as the printer prints it, text\n"
+    "included; --dots draws the printer's dot grid, text on it without smoothing.\n"
     "\n"
     "Options of run:\n"
     "  --adapter NAME  display adapter: vga (default), ega, cga, mcga, hercules, mda\n"

@@ -160,6 +160,9 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
     return exit_run_error;
   }
   const preview::Interpretation result = preview::interpret(data, options.language, options.paper);
+  for (const preview::DataError& notice : result.notices) {
+    err << "surveyx preview: " << options.input << ": byte " << notice.offset << ": " << notice.message << '\n';
+  }
   if (result.error) {
     err << "surveyx preview: " << options.input << ": byte " << result.error->offset << ": " << result.error->message
         << '\n';
@@ -200,7 +203,8 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
     return exit_run_error;
   };
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const auto bytes = pdf ? preview::encode_pdf(result.pages.size(), picture) : preview::encode_png(picture(i));
+    const auto bytes = pdf ? preview::encode_pdf(result.pages, options.dots ? preview::Look::grid : preview::Look::paper)
+                           : preview::encode_png(picture(i));
     if (!bytes) return fail(targets[i], pdf ? "cannot build the PDF" : "cannot build the PNG");
     base::StagedFile& file = staged.emplace_back(targets[i]);
     if (!file.error().empty()) return fail(targets[i], "cannot write: " + file.error());

@@ -203,7 +203,10 @@ TEST(Escp, TextAndPositioningMoveTheHead) {
   };
   const std::vector<Case> cases = {
       {"two pica cells", "AB", 12},
-      {"backspace and tab are skipped", "A\bB\t", 12},
+      {"backspace steps back a cell", "A\bBC", 12},
+      {"tab to the next stop of 8 cells", "A\t", 48},
+      {"a pica cell double width", esc + "W1" + "A" + esc + "W0", 12},
+      {"an elite cell", esc + "M" + "A" + esc + "P", 5},
       {"CR after text", "AB\r", 0},
       {"ESC after CR keeps the CR", "AB" + esc + "\r", 0},
       {"ESC $ absolute", "AB" + esc + "$" + count16(10), 10},
@@ -211,7 +214,7 @@ TEST(Escp, TextAndPositioningMoveTheHead) {
       {"ESC \\ back past the margin", esc + "$" + count16(10) + esc + "\\" + bytes({0xE8, 0xFF}), 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dots_picture(only_page(escp(c.before + image(esc + "K", bytes({0x80}))))),
+    EXPECT_EQ(dots_picture(dots_only(only_page(escp(c.before + image(esc + "K", bytes({0x80})))))),
               Picture{std::string(static_cast<std::size_t>(c.column), '.') + "#"})
         << c.name;
   }
@@ -365,7 +368,7 @@ TEST(Escp, GarbageNeverReadsPastTheDataNorPutsADotOffThePaper) {
       // a pixel of its own on the exact grid.
       std::set<std::pair<int, int>> positions;
       for (const preview::Dot& d : page.dots) positions.emplace(d.x, d.y);
-      const preview::Image dots = preview::render_dots(page);
+      const preview::Image dots = preview::render_dots(dots_only(page));
       EXPECT_EQ(std::count(dots.ink.begin(), dots.ink.end(), 255), static_cast<std::ptrdiff_t>(positions.size()));
     }
   }

@@ -160,7 +160,7 @@ TEST(Pcl, SequencesWithDataAreSkippedWithTheirData) {
   const std::string data = esc + "%-12345X@PJL ENTER LANGUAGE=PCL\r\n" + start + esc + "&l0o26A" + esc + "(s4W" + esc +
                            "*b1W" + bytes({0xFF}) + esc + ")s3W" + "\f\f\f" + esc + "&p2X" + esc + "E" + esc + "*c2W" +
                            "\f\n" + esc + "(10U" + esc + "(s0p12h10v0s0b3T" + esc + "9" + f_raster() + end;
-  EXPECT_EQ(dots_picture(only_page(pcl(data))), f_picture);
+  EXPECT_EQ(dots_picture(dots_only(only_page(pcl(data)))), f_picture);
 }
 
 TEST(Pcl, CutShortOrUnsupportedSequenceIsReportedAtItsOffset) {
@@ -299,6 +299,9 @@ TEST(PrinterLanguage, IsJudgedFromTheFirstTellingCommand) {
       {"ESC/P emphasis then a PCL-looking parameter", esc + "!" + bytes({0x20}) + esc + "K" + count16(0),
        Language::escp},
       {"plain text", "Hello\r\n\f", Language::escp},
+      {"ESC/P report: emphasis, then double width", esc + "E" + esc + "W1" + "Report\r\n", Language::escp},
+      {"ESC/P report: emphasis, then elite", esc + "E" + "Report" + esc + "M" + "\r\n", Language::escp},
+      {"PCL text after a reset and a symbol set", esc + "E" + esc + "(10U" + "Report\r\n", Language::pcl},
       {"nothing", "", Language::escp},
   };
   for (const Case& c : cases) EXPECT_EQ(preview::detect_language(as_bytes(c.data)), c.language) << c.name;

@@ -69,6 +69,13 @@ inline std::vector<std::string> dots_picture(const preview::Page& page) {
   return dots_picture(preview::render_dots(page));
 }
 
+// The page with its dots alone: no text, no filled areas.
+inline preview::Page dots_only(preview::Page page) {
+  page.runs.clear();
+  page.areas.clear();
+  return page;
+}
+
 // `picture` moved right by `columns` and down by `rows`, padded with '.'.
 inline std::vector<std::string> shifted(const std::vector<std::string>& picture, int columns, int rows) {
   const std::size_t width = picture.empty() ? 0 : picture[0].size();

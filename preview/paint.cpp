@@ -1,0 +1,350 @@
+#include "preview/paint.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "preview/cairo_handles.h"
+#include "preview/fonts.h"
+
+namespace preview {
+namespace {
+
+constexpr std::uint8_t ribbon_grey = 0x22;  // a fresh black ribbon on paper
+constexpr std::uint8_t toner_grey = 0x00;
+constexpr double pin_dot_diameter_in = 1.2 / 72;
+// Dots filled in one path: enough to keep cairo's per-fill cost low, few
+// enough that its edge list stays small.
+constexpr std::size_t dots_per_fill = 4096;
+
+// A page printer builds its shading and cross-hatch patterns from cells of
+// 16 by 16 dots at 300 per inch, laid from the page's top left.
+constexpr int pattern_cell = 16;
+constexpr double pattern_dot_in = 1.0 / 300;
+
+// Dots side by side on one row are drawn as one shape: a row of abutting
+// cells as one rectangle (the same area); with `pin_bars`, a row of pin
+// dots closer together than half a dot as one round-ended bar, which
+// differs from the dots' own outline by less than a seventh of their
+// radius. That keeps a page of bit images a few thousand shapes rather
+// than a hundred thousand.
+void paint_dots(cairo_t* cr, const Page& page, const PaintStyle& style) {
+  const Placement& at = style.at;
+  const bool grid = style.look == Look::grid;
+  const bool round = !grid && page.sheet.shape == DotShape::round_pin;
+  const double diameter_units = pin_dot_diameter_in * page.sheet.units_x;
+  const double radius = diameter_units * at.scale_x / 2;
+  std::size_t in_path = 0;
+  auto shape = [&](const Dot& first, const Dot& last) {
+    const double left = at.origin_x + first.x * at.scale_x;
+    const double top = at.origin_y + first.y * at.scale_y;
+    if (grid) {
+      const double right = at.origin_x + last.x * at.scale_x + style.cell_x * at.scale_x;
+      cairo_rectangle(cr, left, top, right - left, style.cell_y * at.scale_y);
+    } else if (round) {
+      const double cy = top + first.h * at.scale_y / 2;
+      const double cx_first = left + first.w * at.scale_x / 2;
+      const double cx_last = at.origin_x + last.x * at.scale_x + last.w * at.scale_x / 2;
+      cairo_new_sub_path(cr);
+      if (cx_last > cx_first) {
+        cairo_arc(cr, cx_last, cy, radius, -std::numbers::pi / 2, std::numbers::pi / 2);
+        cairo_arc(cr, cx_first, cy, radius, std::numbers::pi / 2, 3 * std::numbers::pi / 2);
+      } else {
+        cairo_arc(cr, cx_first, cy, radius, 0, 2 * std::numbers::pi);
+      }
+      cairo_close_path(cr);
+    } else {
+      const double right = at.origin_x + (last.x + last.w) * at.scale_x;
+      cairo_rectangle(cr, left, top, right - left, first.h * at.scale_y);
+    }
+    // Abutting cells are filled in one go: filled apart, their shared
+    // edges would be smoothed twice and show as faint seams.
+    if (++in_path == dots_per_fill && round) {
+      cairo_fill(cr);
+      in_path = 0;
+    }
+  };
+  const Dot* first = nullptr;
+  const Dot* last = nullptr;
+  for (const Dot& d : page.dots) {
+    if (!grid && !d.struck) continue;
+    if (last != nullptr && d.y == last->y && d.h == last->h && d.w == last->w) {
+      const std::int32_t step = grid ? style.cell_x : d.w;
+      const bool next = grid    ? d.x == last->x + step || d.x == last->x
+                        : round ? style.pin_bars && d.x > last->x && d.x - last->x <= diameter_units / 2
+                                : d.x == last->x + d.w;
+      if (next) {
+        last = &d;
+        continue;
+      }
+    }
+    if (first != nullptr) shape(*first, *last);
+    first = last = &d;
+  }
+  if (first != nullptr) shape(*first, *last);
+  if (in_path > 0) cairo_fill(cr);
+}
+
+// The 16 by 16 Bayer matrix: a dot prints at a shading level when its
+// threshold lies below the level, which spreads the dots evenly.
+int bayer(int x, int y) {
+  int v = 0;
+  for (int bit = 3; bit >= 0; --bit) {
+    const int bx = (x >> bit) & 1;
+    const int by = (y >> bit) & 1;
+    v = v * 4 + ((bx ^ by) | (by << 1));
+  }
+  return v;  // 0 to 255
+}
+
+bool pattern_dot(Fill fill, int level, int x, int y) {
+  if (fill == Fill::shading) return bayer(x, y) * 100 < level * 256;
+  // Lines two dots wide, one cell apart.
+  const auto line = [](int v) { return (v % pattern_cell) < 2; };
+  switch (level) {
+    case 1:
+      return line(y);
+    case 2:
+      return line(x);
+    case 3:
+      return line(x + y);  // rising to the right
+    case 4:
+      return line(x - y + pattern_cell);  // falling to the right
+    case 5:
+      return line(x) || line(y);
+    default:
+      return line(x + y) || line(x - y + pattern_cell);
+  }
+}
+
+// The pattern as a source of the ink's colour, one cell repeated.
+cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, const Placement& at) {
+  double r = 0;
+  double g = 0;
+  double b = 0;
+  double alpha = 1;
+  cairo_pattern_get_rgba(cairo_get_source(cr), &r, &g, &b, &alpha);
+  const auto channel = [&](double v) { return static_cast<std::uint32_t>(std::lround(v * alpha * 255)); };
+  const std::uint32_t ink =
+      channel(1) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);  // premultiplied ARGB
+  cairo::Surface cell(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pattern_cell, pattern_cell));
+  if (cairo_surface_status(cell.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(cell.get());
+  unsigned char* data = cairo_image_surface_get_data(cell.get());
+  const int stride = cairo_image_surface_get_stride(cell.get());
+  for (int y = 0; y < pattern_cell; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < pattern_cell; ++x) row[x] = pattern_dot(a.fill, a.level, x, y) ? ink : 0;
+  }
+  cairo_surface_mark_dirty(cell.get());
+  cairo::Pattern pattern(cairo_pattern_create_for_surface(cell.get()));
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+  // Pattern space: one pixel a 1/300 inch dot, anchored at the sheet's top
+  // left.
+  const double dot_x = pattern_dot_in * sheet.units_x * at.scale_x;
+  const double dot_y = pattern_dot_in * sheet.units_y * at.scale_y;
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, 1 / dot_x, 1 / dot_y);
+  cairo_matrix_translate(&m, -(at.origin_x - sheet.origin_x * at.scale_x), -(at.origin_y - sheet.origin_y * at.scale_y));
+  cairo_pattern_set_matrix(pattern.get(), &m);
+  return pattern;
+}
+
+void paint_areas(cairo_t* cr, const Page& page, const PaintStyle& style) {
+  const Placement& at = style.at;
+  for (const Area& a : page.areas) {
+    if (a.w <= 0 || a.h <= 0) continue;
+    cairo_rectangle(cr, at.origin_x + a.x * at.scale_x, at.origin_y + a.y * at.scale_y, a.w * at.scale_x,
+                    a.h * at.scale_y);
+    const bool solid = a.fill == Fill::solid || (a.fill == Fill::shading && a.level >= 100);
+    if (solid) {
+      cairo_fill(cr);
+      continue;
+    }
+    cairo::Pattern pattern = fill_pattern(cr, page.sheet, a, at);
+    if (!pattern) {
+      cairo_new_path(cr);
+      continue;
+    }
+    cairo_save(cr);
+    cairo_set_source(cr, pattern.get());
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+}
+
+// The faces of the text fonts and the advance of a character of each
+// as a share of its em, found once a paint.
+class Fonts {
+ public:
+  explicit Fonts(Look look) : options_(cairo_font_options_create()) {
+    tidy_font_caches_at_exit();
+    // Glyphs go where the printer puts them: no hinting may move them.
+    cairo_font_options_set_hint_metrics(options_.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options_.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options_.get(),
+                                     look == Look::grid ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+  }
+
+  cairo_font_face_t* face(Typeface type, const TextStyle& s) {
+    const std::size_t i = static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
+    if (!faces_[i]) {
+      faces_[i] = make_face(type, s);
+      advances_[i] = measure(faces_[i].get());
+    }
+    return faces_[i].get();
+  }
+  // The advance of a fixed-pitch character, as a share of the em.
+  double advance(Typeface type, const TextStyle& s) {
+    face(type, s);
+    return advances_[static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0)];
+  }
+  const cairo_font_options_t* options() const { return options_.get(); }
+
+ private:
+  double measure(cairo_font_face_t* f) {
+    cairo_matrix_t size;
+    cairo_matrix_t identity;
+    cairo_matrix_init_scale(&size, 1000, 1000);
+    cairo_matrix_init_identity(&identity);
+    cairo::ScaledFont font(cairo_scaled_font_create(f, &size, &identity, options_.get()));
+    cairo_text_extents_t e;
+    cairo_scaled_font_text_extents(font.get(), "M", &e);
+    return e.x_advance > 0 ? e.x_advance / 1000 : 0.6;
+  }
+
+  cairo::FontOptions options_;
+  std::array<cairo::FontFace, 12> faces_;
+  std::array<double, 12> advances_{};
+};
+
+void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike_offset) {
+  if (run.text.empty()) return;
+  const double pitch = run.pitch * at.scale_x;
+  const double size_y = run.size * at.scale_y;
+  // The em across is such that a character's advance is the printer's
+  // pitch: condensed and double-width type are the same letters narrower
+  // or wider, as the printer draws them.
+  const double size_x = run.width > 0 ? run.width * at.scale_x : pitch / fonts.advance(run.face, run.style);
+  cairo_matrix_t font_matrix;
+  cairo_matrix_t identity;
+  cairo_matrix_init_scale(&font_matrix, size_x, size_y);
+  cairo_matrix_init_identity(&identity);
+  cairo::ScaledFont font(
+      cairo_scaled_font_create(fonts.face(run.face, run.style), &font_matrix, &identity, fonts.options()));
+  if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS) return;
+
+  const double left = at.origin_x + run.x * at.scale_x;
+  const double baseline = at.origin_y + run.baseline * at.scale_y;
+  std::string utf8;
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  for (std::size_t i = 0; i < run.text.size(); ++i) {
+    std::string one;
+    append_utf8(one, run.text[i]);
+    cairo_glyph_t* g = nullptr;
+    int n = 0;
+    if (cairo_scaled_font_text_to_glyphs(font.get(), 0, 0, one.data(), static_cast<int>(one.size()), &g, &n, nullptr,
+                                         nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+      continue;
+    }
+    if (n == 1) {
+      // Each character in its own cell of the printer's grid.
+      g[0].x = left + static_cast<double>(i) * pitch;
+      g[0].y = baseline + strike_offset;
+      glyphs.push_back(g[0]);
+      clusters.push_back(cairo_text_cluster_t{static_cast<int>(one.size()), 1});
+      utf8 += one;
+    }
+    cairo_glyph_free(g);
+  }
+  cairo_set_scaled_font(cr, font.get());
+  cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(), static_cast<int>(glyphs.size()),
+                         clusters.data(), static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+}
+
+void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
+  if (page.runs.empty()) return;
+  Fonts fonts(style.look);
+  const Placement& at = style.at;
+  // A second strike lands 1/216 inch below the first.
+  const double strike = page.sheet.units_y / 216.0 * at.scale_y;
+  for (const TextRun& run : page.runs) {
+    show_run(cr, run, at, fonts, 0);
+    if (run.style.double_strike) show_run(cr, run, at, fonts, strike);
+    if (run.style.underline) {
+      // Below the letters, clear of their descenders' tops.
+      const double top = at.origin_y + (run.baseline + 0.14 * run.size) * at.scale_y;
+      const double thick = std::max(0.06 * run.size * at.scale_y, style.look == Look::grid ? 1.0 : 0.0);
+      cairo_rectangle(cr, at.origin_x + run.x * at.scale_x, top,
+                      static_cast<double>(run.pitch) * static_cast<double>(run.text.size()) * at.scale_x, thick);
+      cairo_fill(cr);
+    }
+  }
+}
+
+}  // namespace
+
+Grid grid_of(const Page& page) {
+  const Sheet& sheet = page.sheet;
+  std::int32_t step_x = 0;
+  std::int32_t step_y = 0;
+  for (const Dot& d : page.dots) {
+    step_x = std::gcd(step_x, std::gcd(d.x, std::int32_t{d.w}));
+    step_y = std::gcd(step_y, std::gcd(d.y, std::int32_t{d.h}));
+  }
+  if (!page.runs.empty() || !page.areas.empty()) {
+    step_x = std::gcd(step_x, sheet.type_step_x);
+    step_y = std::gcd(step_y, sheet.type_step_y);
+  }
+  if (step_x == 0) step_x = sheet.blank_step_x;
+  if (step_y == 0) step_y = sheet.blank_step_y;
+  return {step_x, step_y};
+}
+
+std::uint8_t ink_grey_of(const Sheet& sheet) {
+  return sheet.shape == DotShape::round_pin ? ribbon_grey : toner_grey;
+}
+
+PaintStyle grid_style(const Page& page, double per_cell_x, double per_cell_y) {
+  const Sheet& sheet = page.sheet;
+  const Grid grid = grid_of(page);
+  PaintStyle style;
+  style.look = Look::grid;
+  style.cell_x = grid.step_x;
+  style.cell_y = grid.step_y;
+  // The margins rounded down to whole cells.
+  style.at.scale_x = per_cell_x / grid.step_x;
+  style.at.scale_y = per_cell_y / grid.step_y;
+  style.at.origin_x = static_cast<double>(sheet.origin_x / grid.step_x) * per_cell_x;
+  style.at.origin_y = static_cast<double>(sheet.origin_y / grid.step_y) * per_cell_y;
+  return style;
+}
+
+PaintStyle paper_style(const Sheet& sheet, double per_inch) {
+  PaintStyle style;
+  style.look = Look::paper;
+  style.at.scale_x = per_inch / sheet.units_x;
+  style.at.scale_y = per_inch / sheet.units_y;
+  style.at.origin_x = sheet.origin_x * style.at.scale_x;
+  style.at.origin_y = sheet.origin_y * style.at.scale_y;
+  return style;
+}
+
+void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style) {
+  cairo_save(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (style.look == Look::grid) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  paint_areas(cr, page, style);
+  paint_dots(cr, page, style);
+  paint_text(cr, page, style);
+  cairo_restore(cr);
+}
+
+}  // namespace preview

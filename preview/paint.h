@@ -1,0 +1,74 @@
+// Draws one page through cairo: the same routine serves the pictures
+// (an image surface, preview/render.h) and the PDF (a PDF surface,
+// preview/encode.h), so that both show the page as the interpreter left
+// it and the PDF holds the printed text as text.
+#pragma once
+
+#include <cstdint>
+
+#include "preview/page.h"
+
+// cairo's context, as cairo.h declares it, so that this header does not
+// pull cairo into every user of the preview.
+typedef struct _cairo cairo_t;
+
+namespace preview {
+
+// Where the page lands on the cairo surface, in the surface's own units
+// (pixels of an image, points of a PDF).
+struct Placement {
+  double scale_x = 1;  // surface units per sheet unit
+  double scale_y = 1;
+  double origin_x = 0;  // where the top left of the printable area lands
+  double origin_y = 0;
+};
+
+enum class Look {
+  // The page as it comes out of the printer: round pin dots, the dots a
+  // high-speed pin could not strike left out, smooth type.
+  paper,
+  // The printer's addressable grid: every dot the data asked for as one
+  // cell of cell_x by cell_y sheet units at its place, the type without
+  // smoothing, patterns cell for cell.
+  grid,
+};
+
+struct PaintStyle {
+  Placement at;
+  Look look = Look::paper;
+  // The grid cell, in sheet units, for Look::grid.
+  std::int32_t cell_x = 1;
+  std::int32_t cell_y = 1;
+  // Look::paper: a row of pin dots less than half a dot apart drawn as one
+  // round-ended bar, within 1/7 of a dot's radius of the dots' outline:
+  // for a small PDF. Otherwise every dot has its own round outline.
+  bool pin_bars = false;
+};
+
+// Paints everything on the page in the current source of `cr` (the ink),
+// opaque over what is there: areas, then dots, then text, in the order a
+// page printer composes them. Leaves the context's state as it found it.
+void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style);
+
+// The exact grid of a page, in sheet units: the coarsest in which every
+// dot has a cell of its own (across, the density of the densest bit image
+// unless a dot falls between its columns; down, one pin row or raster row
+// unless a line feed leaves that grid), and for a page with text or filled
+// areas no coarser than the dot grid the printer builds its characters
+// and patterns on. A page without any of them uses the sheet's blank grid.
+struct Grid {
+  std::int32_t step_x = 1;
+  std::int32_t step_y = 1;
+};
+Grid grid_of(const Page& page);
+
+// The page at `per_inch` surface units an inch both ways, its sheet's top
+// left at the surface's.
+PaintStyle paper_style(const Sheet& sheet, double per_inch);
+// The page on its exact grid, one grid cell `per_cell_x` by `per_cell_y`
+// surface units; the sheet's margins are rounded down to whole cells.
+PaintStyle grid_style(const Page& page, double per_cell_x, double per_cell_y);
+// The grey full ink prints in: a ribbon's (0x22) or toner's (0x00).
+std::uint8_t ink_grey_of(const Sheet& sheet);
+
+}  // namespace preview

@@ -1,0 +1,31 @@
+// Printer data to a PDF in one call, for programs that stand in for the
+// printer (a print filter, the runner's preview command).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "preview/interpret.h"
+
+namespace preview {
+
+struct PdfPrint {
+  // The PDF of every page read, one page a sheet at its true size, the
+  // printed text as text; empty when no page could be read or cairo
+  // failed.
+  std::vector<std::uint8_t> pdf;
+  // Damage that stopped the reading (the pages before it are in the PDF).
+  std::optional<DataError> error;
+  // What was read but not drawn (HP-GL/2, PCL XL), once a job.
+  std::vector<DataError> notices;
+  std::size_t pages = 0;
+};
+
+// Reads `data` (ESC/P or PCL, judged job by job unless `language` is
+// given) on sheets of `paper` and paints it as the printer would.
+PdfPrint print_to_pdf(std::span<const std::uint8_t> data, Paper paper,
+                      std::optional<Language> language = std::nullopt);
+
+}  // namespace preview
