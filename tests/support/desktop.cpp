@@ -102,7 +102,14 @@ VirtualScreen::VirtualScreen(int width, int height) {
   // The server writes its display number to this descriptor once it takes
   // connections.
   constexpr int display_fd = 9;
-  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(display_fd), "-screen", "0",
+  // -noreset: by default an X server resets itself when its last client
+  // leaves, and the reset closes every connection still in its setup
+  // handshake, which does not count as a client yet. The tests look for
+  // windows with a new xdotool process every few milliseconds while the
+  // program under test connects; when an xdotool leaves just as the
+  // program's XOpenDisplay is half done, the program is told the display
+  // cannot be opened.
+  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(display_fd), "-noreset", "-screen", "0",
                                    std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"};
   std::vector<char*> c_args = c_strings(args);
   posix_spawn_file_actions_t actions;

@@ -43,7 +43,8 @@ class VirtualScreen {
  public:
   // Starts Xvfb with one screen of that size, 24-bit colour, on a display
   // number the server picks itself among the free ones (-displayfd), and
-  // waits until it takes connections.
+  // waits until it takes connections. The server does not reset when its
+  // last client leaves (-noreset), so a client connecting then is not cut off.
   VirtualScreen(int width, int height);
   ~VirtualScreen();
   VirtualScreen(const VirtualScreen&) = delete;
