@@ -71,6 +71,7 @@ class VirtualScreen {
   // button of its frame is pressed: the WM_DELETE_WINDOW message of the
   // window manager protocols. (There is no window manager on this screen,
   // and `xdotool windowclose` destroys the window instead of asking it.)
+  // False also when there is no such window (any more).
   bool ask_to_close(unsigned long id) const;
 
  private:
