@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/support.h"
-#include "host/cfuncz.h"
-#include "host/routines.h"
+#include "entry/cfuncz.h"
+#include "entry/routines.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void prepare(bench::BenchMachine& m, bool with_chart) {
   if (with_chart) {
     m.run(bench::demo_chart());
   } else {
-    m.host().call(CFUNCZ, {Value{double{CHART_OPEN}}});
+    m.call(CFUNCZ, {Value{double{CHART_OPEN}}});
   }
 }
 
@@ -69,11 +69,11 @@ void print_job(benchmark::State& state, gfx::AdapterKind adapter, bool with_char
   std::size_t bytes = 0;
   for (auto _ : state) {
     m.printer().clear();
-    const auto result = m.host().call(CFUNCZ, print_params(job));
+    const auto result = m.call(CFUNCZ, print_params(job));
     benchmark::DoNotOptimize(result);
     bytes = m.printer().bytes().size();
   }
-  const auto result = m.host().call(CFUNCZ, print_params(job));
+  const auto result = m.call(CFUNCZ, print_params(job));
   if (!result || std::get<double>(*result) != 0 || bytes == 0) state.SkipWithError("the print job failed");
   state.SetItemsProcessed(state.iterations() * area.width * area.printed_rows);  // pixels read
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));     // printer bytes

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "bench/reword_literal.h"
-#include "host/routines.h"
+#include "entry/routines.h"
 #include "host/runtime.h"
 #include "support/reword_reference.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "host/routines.h"
+#include "entry/routines.h"
 #include "host/runtime.h"
-#include "util/x_screen.h"
+#include "text/x_screen.h"
 
 namespace {
 

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "dos/printer.h"
+#include "dos/printer_capture.h"
 #include "gfx/adapter.h"
 #include "runner/machine.h"
 #include "runner/script.h"
@@ -35,6 +37,11 @@ class BenchMachine {
 
   // Runs the script; exits with its error when it fails.
   void run(const runner::Script& script);
+
+  // Calls a routine with the machine bound, as the script runner does.
+  std::optional<host::Value> call(host::Runtime::Routine routine, std::vector<host::Value> params) {
+    return machine_.call(routine, std::move(params));
+  }
 
   runner::Machine& machine() { return machine_; }
   host::Runtime& host() { return machine_.host(); }

@@ -124,6 +124,7 @@ int16_t FileTable::write(int16_t handle, std::span<const uint8_t> bytes, uint16_
     const WriteResult r = printer_->write(bytes);
     if (r.written == 0) return fail(r.error != 0 ? static_cast<int16_t>(r.error) : error_no_space);
     written = static_cast<uint16_t>(r.written);
+    printed_ = true;
     return 0;
   }
   if (handle < first_file_handle || handle >= handle_count) return fail(error_bad_handle);
@@ -150,6 +151,12 @@ int16_t FileTable::close(int16_t handle) {
   fd = -1;
   if (rc != 0) return fail(static_cast<int16_t>(errno));
   return 0;
+}
+
+std::optional<std::string> FileTable::end_printer_job() {
+  if (!printed_ || printer_ == nullptr) return std::nullopt;
+  printed_ = false;
+  return printer_->end_job();
 }
 
 FileTable* bind_files(FileTable* files) {

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
-#include "dos/printer.h"
+#include "dos/printer_device.h"
 
 namespace dos {
 
@@ -32,6 +34,14 @@ class FileTable {
   // Puts another device behind handle 4; gives the one it replaced.
   PrinterDevice* attach_printer(PrinterDevice* printer);
 
+  // Whether the printer took bytes since its job last ended.
+  bool printed_since_job_end() const { return printed_; }
+  // Tells the printer its job is complete when it took bytes since the job
+  // last ended (PrinterDevice::end_job), and gives what went wrong; does
+  // nothing otherwise. A host calls it after each routine call and at the
+  // end of its run.
+  std::optional<std::string> end_printer_job();
+
   // The operations of dos.h, with the same results.
   int16_t open(const char* path, int16_t access, int16_t& handle);
   int16_t seek_end(int16_t handle);
@@ -49,6 +59,7 @@ class FileTable {
   int16_t fail(int16_t number);
 
   PrinterDevice* printer_;
+  bool printed_ = false;
   // Host descriptors of handles 5 to 19; -1 where the handle is free.
   std::array<int, handle_count> fds_{};
   int16_t errno_ = 0;

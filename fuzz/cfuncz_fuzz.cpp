@@ -27,11 +27,11 @@
 #include "chart/screen.h"
 #include "dos/files.h"
 #include "dos/keyboard.h"
-#include "dos/printer.h"
+#include "dos/printer_capture.h"
 #include "fuzz_values.h"
 #include "gfx/adapter.h"
-#include "host/cfuncz.h"
-#include "host/routines.h"
+#include "entry/cfuncz.h"
+#include "entry/routines.h"
 #include "print/chart_print.h"
 #include "runner/machine.h"
 
@@ -170,22 +170,11 @@ bool ends_with_closing_pair(const std::string& s) {
 
 // The machine of a set-up, made once per process and switched on afresh
 // for every input: its start mode set again (a cleared screen, every
-// drawing state as after power-on), its key buffer empty, no error number,
-// and its parts bound as the ones the module reaches. A machine costs a
-// framebuffer; making one for every input would cost most of the run.
+// drawing state as after power-on), its key buffer empty, no error number.
+// A machine costs a framebuffer; making one for every input would cost most
+// of the run. Machine::call binds its parts for each routine call.
 runner::Machine& machine_for(std::size_t index, const Setup& setup) {
-  // At exit the machines go in no particular order: unbind them all first,
-  // so that none hands the module back to one already gone.
-  struct Machines {
-    std::vector<std::unique_ptr<runner::Machine>> list;
-    ~Machines() {
-      gfx::bind_adapter(nullptr);
-      dos::bind_keyboard(nullptr);
-      dos::bind_files(nullptr);
-    }
-  };
-  static Machines holder;
-  auto& machines = holder.list;
+  static std::vector<std::unique_ptr<runner::Machine>> machines;
   if (machines.size() <= index) machines.resize(index + 1);
   if (!machines[index]) {
     runner::MachineOptions options;
@@ -194,13 +183,10 @@ runner::Machine& machine_for(std::size_t index, const Setup& setup) {
     options.mode = setup.mode;
     options.terminal_keys = false;
     options.output_dir = scratch().dir;
-    options.printer = scratch().port;  // never written: a capture takes handle 4
+    options.printer = scratch().port.string();  // never written: a capture takes handle 4
     machines[index] = std::make_unique<runner::Machine>(options);
   }
   runner::Machine& m = *machines[index];
-  gfx::bind_adapter(&m.display());
-  dos::bind_keyboard(&m.keyboard());
-  dos::bind_files(&m.files());
   fuzz::check(m.display().set_mode(setup.mode) != 0, "the start mode cannot be set again");
   while (!m.keyboard().empty()) m.keyboard().take();
   m.files().set_error_number(0);
@@ -289,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     std::optional<host::Value> result;
     try {
-      result = machine.host().call(&CFUNCZ, params);
+      result = machine.call(&CFUNCZ, params);
     } catch (const host::HostError& e) {
       fuzz::fail(e.what());
     } catch (const dos::NoKeyPossible&) {

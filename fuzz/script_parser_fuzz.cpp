@@ -16,12 +16,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/ascii_case.h"
 #include "chart/screen.h"
 #include "dos/dos.h"
 #include "dos/files.h"
 #include "dos/keyboard.h"
 #include "gfx/adapter.h"
-#include "dos/printer.h"
+#include "dos/printer_capture.h"
 #include "fuzz_values.h"
 #include "print/chart_print.h"
 #include "runner/interpreter.h"
@@ -64,8 +65,8 @@ constexpr gfx::AdapterKind adapters[] = {gfx::AdapterKind::vga, gfx::AdapterKind
 
 // The machine of an adapter, made once per process and switched on afresh
 // for every input: its start mode set again (a cleared screen, every
-// drawing state as after power-on), its key buffer empty, no error number,
-// and its parts bound as the ones the module reaches.
+// drawing state as after power-on), its key buffer empty, no error number;
+// the run binds its parts for each routine call.
 //
 // Every file handle of its table is taken once and for all, so an open
 // that a script asks for (a CHART_PRINT to a file) fails with 24 before it
@@ -78,15 +79,12 @@ runner::Machine& machine_for(std::size_t index) {
     options.adapter = adapters[index];
     options.terminal_keys = false;
     options.output_dir = scratch().out;
-    options.printer = scratch().dir / "printer-port.prn";  // never written: a capture takes handle 4
+    options.printer = (scratch().dir / "printer-port.prn").string();  // never written: a capture takes handle 4
     machines[index] = std::make_unique<runner::Machine>(options);
     for (int16_t h = 0; machines[index]->files().open("/dev/null", dos_access_read, h) == 0;) {
     }
   }
   runner::Machine& m = *machines[index];
-  gfx::bind_adapter(&m.display());
-  dos::bind_keyboard(&m.keyboard());
-  dos::bind_files(&m.files());
   const gfx::Monitor monitor = gfx::default_monitor(adapters[index]);
   fuzz::check(m.display().set_mode(monitor == gfx::Monitor::mono ? 7 : 3) != 0, "the start mode cannot be set again");
   while (!m.keyboard().empty()) m.keyboard().take();
@@ -105,8 +103,7 @@ void check_and_clear_outputs(const Scratch& s) {
     fuzz::check(e.path() == s.out, "the run wrote a file outside its output directory");
   }
   for (const fs::directory_entry& e : fs::directory_iterator(s.out)) {
-    std::string name = e.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = base::lower(e.path().filename().string());
     fuzz::check(e.is_regular_file() && !e.is_symlink() && plain_png_name(name),
                 "the output directory holds something other than a snapshot");
     std::error_code ec;

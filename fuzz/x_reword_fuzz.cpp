@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_values.h"
-#include "host/routines.h"
+#include "entry/routines.h"
 #include "host/runtime.h"
 #include "support/reword_reference.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_values.h"
-#include "host/routines.h"
+#include "entry/routines.h"
 #include "host/runtime.h"
 
 namespace {

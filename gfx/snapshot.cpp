@@ -1,8 +1,6 @@
 #include "gfx/snapshot.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +10,8 @@
 #include <span>
 #include <numeric>
 #include <vector>
+
+#include "base/staged_file.h"
 
 namespace gfx {
 namespace {
@@ -116,41 +116,13 @@ std::optional<std::string> write_picture(const Picture& image, const std::filesy
     rows[y] = const_cast<png_bytep>(&image.pixels[y * static_cast<std::size_t>(image.width)]);
   }
 
-  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return "cannot write '" + path.string() + "': " + std::strerror(errno);
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    const int e = errno;
-    close(fd);
-    unlink(temp.c_str());
-    return "cannot write '" + path.string() + "': " + std::strerror(e);
-  }
+  base::StagedFile staged(path);
+  std::string reason = staged.error();
+  std::FILE* file = reason.empty() ? staged.stream(reason) : nullptr;
+  if (file == nullptr) return "cannot write '" + path.string() + "': " + reason;
   PngError error{};
-  const bool encoded = encode(file, image, palette, rows, error);
-  int e = 0;
-  // No fsync: the rename below already replaces an older snapshot whole or
-  // not at all for every reader, and a disk flush (several milliseconds,
-  // more than drawing and encoding the chart) for every picture would only
-  // buy its survival of a power cut in the next moments.
-  if (encoded && std::fflush(file) != 0) e = errno;
-  if (std::fclose(file) != 0 && e == 0) e = errno;
-  if (!encoded || e != 0) {
-    unlink(temp.c_str());
-    return "cannot write '" + path.string() + "': " + (encoded ? std::strerror(e) : error.message);
-  }
-  // mkstemp makes the file readable by its owner only; a snapshot is an
-  // ordinary file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  std::error_code ec;
-  std::filesystem::permissions(temp, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    unlink(temp.c_str());
-    return "cannot write '" + path.string() + "': " + ec.message();
-  }
+  if (!encode(file, image, palette, rows, error)) return "cannot write '" + path.string() + "': " + error.message;
+  if (auto problem = staged.commit()) return "cannot write '" + path.string() + "': " + *problem;
   return std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 #include "hbapi.h"
 #include "hbapiitm.h"
 #include "harbour/package.h"
-#include "host/runtime.h"
+#include "host/values.h"
 
 namespace harbour {
 
@@ -34,8 +34,7 @@ const char* ExtendBinding::param_text(int16_t position) {
 // host; a routine sees no more than that.
 uint16_t ExtendBinding::param_text_length(int16_t position) {
   if (position < 1 || !HB_ISCHAR(position)) return 0;
-  const HB_SIZE length = hb_parclen(position);
-  return length > 0xFFFF ? uint16_t{0xFFFF} : static_cast<uint16_t>(length);
+  return host::text_length(hb_parclen(position));
 }
 
 int16_t ExtendBinding::param_flag(int16_t position) {

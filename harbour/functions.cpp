@@ -1,12 +1,13 @@
 // The Harbour functions of the package: the module's host-callable routines
 // under their own names, and the SX_ functions that choose and show the
 // emulated machine.
-#include <cctype>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "hbapi.h"
 #include "hbapierr.h"
+#include "base/ascii_case.h"
 #include "gfx/snapshot.h"
 #include "harbour/gt_screen.h"
 #include "harbour/package.h"
@@ -16,9 +17,7 @@ namespace {
 // Harbour programs spell names in any case; the adapter's names are lower
 // case.
 std::string lower_param(int position) {
-  std::string text(hb_parc(position), hb_parclen(position));
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+  return base::lower(std::string_view(hb_parc(position), hb_parclen(position)));
 }
 
 // SX_MACHINE( [cAdapter], [cMonitor], [nMode] ) --> lSet

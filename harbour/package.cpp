@@ -1,5 +1,6 @@
 #include "harbour/package.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -10,12 +11,26 @@
 #include "hbapierr.h"
 #include "hbapiitm.h"
 #include "hbvm.h"
-#include "host/binding.h"
-#include "host/registry.h"
+#include "entry/bindings.h"
+#include "entry/registry.h"
 
 namespace harbour {
 
-Package::Package() { set_machine(gfx::AdapterKind::vga, gfx::Monitor::analog, 3); }
+namespace {
+// The end of the program ends the printer's last job, as the end of a run
+// does: what an EXIT procedure printed, or a routine the program left in the
+// middle of a print.
+void end_last_job(void* cargo) {
+  if (auto error = static_cast<dos::FileTable*>(cargo)->end_printer_job()) {
+    std::fprintf(stderr, "surveyx: the printer: %s\n", error->c_str());
+  }
+}
+}  // namespace
+
+Package::Package() {
+  set_machine(gfx::AdapterKind::vga, gfx::Monitor::analog, 3);
+  hb_vmAtExit(&end_last_job, &files_);
+}
 
 void Package::set_machine(gfx::AdapterKind kind, gfx::Monitor monitor, int16_t start_mode) {
   auto next = std::make_unique<gfx::Adapter>(kind, monitor, start_mode);
@@ -44,37 +59,26 @@ Package& package() {
 }
 
 // Binds the package's parts as the ones the module's plain functions reach,
-// for one routine call, and puts back what was bound before (an idle task
-// may call a routine while another waits for a key).
+// for one routine call (entry::BindScope puts back what was bound before:
+// an idle task may call a routine while another waits for a key), and
+// counts the routines running.
 class RoutineScope {
  public:
   explicit RoutineScope(Package& p)
-      : package_(p),
-        host_(p.binding_),
-        previous_adapter_(gfx::bind_adapter(p.adapter_.get())),
-        previous_keyboard_(dos::bind_keyboard(&p.keyboard_)),
-        previous_files_(dos::bind_files(&p.files_)) {
+      : package_(p), bound_({&p.binding_, p.adapter_.get(), &p.keyboard_, &p.files_}) {
     ++package_.depth_;
   }
-  ~RoutineScope() {
-    --package_.depth_;
-    dos::bind_files(previous_files_);
-    dos::bind_keyboard(previous_keyboard_);
-    gfx::bind_adapter(previous_adapter_);
-  }
+  ~RoutineScope() { --package_.depth_; }
   RoutineScope(const RoutineScope&) = delete;
   RoutineScope& operator=(const RoutineScope&) = delete;
 
  private:
   Package& package_;
-  host::ScopedBinding host_;
-  gfx::Adapter* previous_adapter_;
-  dos::KeyboardDevice* previous_keyboard_;
-  dos::FileTable* previous_files_;
+  entry::BindScope bound_;
 };
 
 void call_routine(std::string_view name) {
-  const host::Routine* routine = host::find_routine(name);
+  const entry::Routine* routine = entry::find_routine(name);
   if (routine == nullptr) {
     const std::string message = "this build of the module has no routine " + std::string(name);
     raise_error(EG_NOFUNC, 1, message.c_str());
@@ -85,8 +89,12 @@ void call_routine(std::string_view name) {
   // does not run.
   if (hb_vmRequestQuery() != 0) return;
   try {
-    RoutineScope scope(p);
-    routine->fn();
+    {
+      RoutineScope scope(p);
+      routine->fn();
+    }
+    // A routine call that printed ends the printer's job.
+    if (auto error = p.files_.end_printer_job()) raise_error(EG_WRITE, 5, error->c_str());
   } catch (const WaitAbandoned&) {
     // The application is ending or breaking out; Harbour does so as soon
     // as the routine has returned.

@@ -43,6 +43,7 @@ class Package {
 
  private:
   friend class RoutineScope;
+  friend void call_routine(std::string_view name);
   std::unique_ptr<gfx::Adapter> adapter_;
   std::string glyph_error_;
   bool glyph_error_reported_ = false;

@@ -19,8 +19,13 @@ bool is_harbour_default(const char* setting) {
 
 }  // namespace
 
+HarbourPrinter::HarbourPrinter() : default_printer_(printers::open_printer("printer.prn").printer) {}
+
 dos::WriteResult HarbourPrinter::write(std::span<const uint8_t> bytes) {
-  if (is_harbour_default(hb_setGetCPtr(HB_SET_PRINTFILE))) return default_port_.write(bytes);
+  if (is_harbour_default(hb_setGetCPtr(HB_SET_PRINTFILE))) {
+    default_used_ = true;
+    return default_printer_->write(bytes);
+  }
   // Where SET PRINTER TO left no handle open, Harbour opens the print file
   // here, as its own printing would.
   PHB_FILE file = hb_setGetPrinterHandle(HB_SET_PRN_ANY);
@@ -31,6 +36,12 @@ dos::WriteResult HarbourPrinter::write(std::span<const uint8_t> bytes) {
     return {0, error != 0 ? error : EIO};
   }
   return {static_cast<std::size_t>(written), 0};
+}
+
+std::optional<std::string> HarbourPrinter::end_job() {
+  if (!default_used_) return std::nullopt;
+  default_used_ = false;
+  return default_printer_->end_job();
 }
 
 }  // namespace harbour

@@ -5,7 +5,12 @@
 
 #include <span>
 
-#include "dos/printer.h"
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dos/printer_device.h"
+#include "printers/printer.h"
 
 namespace harbour {
 
@@ -17,10 +22,15 @@ class HarbourPrinter final : public dos::PrinterDevice {
   // write and appended to. Otherwise they go through Harbour's printer
   // handle, the one SET PRINTER TO opened (truncated, or appended to with
   // ADDITIVE).
+  HarbourPrinter();
   dos::WriteResult write(std::span<const uint8_t> bytes) override;
+  // Ends the job on printer.prn's printer when the job went there; Harbour's
+  // own printer handle takes the stream as it comes.
+  std::optional<std::string> end_job() override;
 
  private:
-  dos::PrinterPort default_port_{"printer.prn"};
+  std::unique_ptr<printers::Printer> default_printer_;
+  bool default_used_ = false;
 };
 
 }  // namespace harbour

@@ -14,16 +14,6 @@ char type_letter(const Value& value) {
   }
 }
 
-int16_t numeric_to_int16(double value) {
-  if (!std::isfinite(value)) return 0;
-  // fmod keeps the exact low bits of any whole double, however large, and
-  // avoids the undefined behaviour of converting an out-of-range double.
-  double low = std::fmod(std::trunc(value), 65536.0);
-  if (low < 0) low += 65536.0;
-  const auto bits = static_cast<uint16_t>(static_cast<uint32_t>(low));
-  return static_cast<int16_t>(bits);
-}
-
 Runtime::Runtime(std::size_t memory_limit) : memory_limit_(memory_limit) {}
 
 Runtime::~Runtime() { release_all(); }
@@ -96,9 +86,7 @@ uint16_t Runtime::param_text_length(int16_t position) {
   if (v == nullptr) return 0;
   const std::string* s = std::get_if<std::string>(v);
   if (s == nullptr) return 0;
-  // A script cannot make a longer string; a caller of Runtime::call can. The
-  // routine then sees the first 65,535 bytes, which it may read safely.
-  return static_cast<uint16_t>(s->size() > 65535 ? 65535 : s->size());
+  return text_length(s->size());
 }
 
 int16_t Runtime::param_flag(int16_t position) {

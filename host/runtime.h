@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/binding.h"
+#include "host/values.h"
 
 namespace host {
 
@@ -99,10 +100,5 @@ class Runtime final : public HostBinding {
   CallStats stats_;
   bool in_call_ = false;
 };
-
-// The low 16 bits of a numeric value truncated toward zero, as the host
-// hands an integer parameter to a routine. Defined for every double: NaN and
-// the infinities give 0.
-int16_t numeric_to_int16(double value);
 
 }  // namespace host

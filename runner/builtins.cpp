@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "base/ascii_case.h"
 #include "gfx/snapshot.h"
 #include "runner/machine.h"
 
@@ -150,9 +151,7 @@ Value sx_snapshot(Machine& machine, std::span<const Value> args) {
                      });
   auto ends_png = [&] {
     if (name.size() < 5) return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".png";
+    return base::lower(name.substr(name.size() - 4)) == ".png";
   };
   if (!plain || !ends_png()) {
     throw ScriptError("SX_SNAPSHOT: '" + name +
@@ -180,13 +179,7 @@ std::span<const Builtin> builtins() { return kBuiltins; }
 
 int find_builtin(std::string_view name) {
   for (std::size_t i = 0; i < kBuiltins.size(); ++i) {
-    const std::string_view b = kBuiltins[i].name;
-    if (b.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t k = 0; k < b.size() && same; ++k) {
-      same = std::toupper(static_cast<unsigned char>(name[k])) == b[k];
-    }
-    if (same) return static_cast<int>(i);
+    if (base::same_ignoring_case(kBuiltins[i].name, name)) return static_cast<int>(i);
   }
   return -1;
 }

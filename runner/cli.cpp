@@ -88,10 +88,10 @@ bool read_file(const std::string& path, std::string& text, std::string& error) {
 
 // How much went to the printer, and whether it refused a write; nothing
 // when the run printed nothing.
-void report_printer(const dos::PrinterPort& printer, std::ostream& err) {
+void report_printer(const printers::Printer& printer, std::ostream& err) {
   const auto bytes = printer.bytes_taken();
   if (bytes == 0 && printer.last_error() == 0) return;
-  err << "surveyx: " << bytes << (bytes == 1 ? " byte" : " bytes") << " to the printer (" << printer.path().string()
+  err << "surveyx: " << bytes << (bytes == 1 ? " byte" : " bytes") << " to the printer (" << printer.target()
       << ")";
   if (printer.last_error() != 0) err << "; a write failed: " << std::strerror(printer.last_error());
   err << '\n';
@@ -176,11 +176,19 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     }
     return exit_ok;
   }();
-  report_printer(machine.printer_port(), err);
+  // The end of the run ends the printer's last job, whatever ended the run.
+  int printer_status = exit_ok;
+  try {
+    machine.end_printer_job();
+  } catch (const PrinterJobError& e) {
+    err << "surveyx run: " << e.what() << '\n';
+    printer_status = exit_run_error;
+  }
+  report_printer(machine.printer(), err);
   // The snapshot shows a script that ran to its end; after a failure the
   // screen is half-drawn and an older snapshot is left as it was.
-  int result = status;
-  if (status == exit_ok && options.png) {
+  int result = status != exit_ok ? status : printer_status;
+  if (result == exit_ok && options.png) {
     if (auto png_error = gfx::write_snapshot(machine.display(), *options.png)) {
       err << "surveyx run: " << *png_error << '\n';
       result = exit_run_error;

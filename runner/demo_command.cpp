@@ -7,11 +7,13 @@
 #include <system_error>
 #include <vector>
 
+#include "base/staged_file.h"
 #include "preview/encode.h"
 #include "preview/interpret.h"
 #include "preview/render.h"
 
 #include "runner/cli.h"
+#include "runner/command_line.h"
 #include "runner/demo_script.h"
 #include "runner/options.h"
 
@@ -20,17 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The options of `surveyx run` the demo passes through; everything else
-// about the run (script, printer, keys, output directory) is the demo's.
-bool passed_through(const std::string& arg) {
-  for (const char* name : {"--adapter", "--monitor", "--window", "--no-wait"}) {
-    const std::string n = name;
-    if (arg == n || arg.rfind(n + "=", 0) == 0) return true;
-  }
-  return false;
-}
-
-bool takes_value(const std::string& arg) { return arg == "--adapter" || arg == "--monitor"; }
+// Its own output directory, and the options of `surveyx run` it passes
+// through; everything else about the run (script, printer, keys) is the
+// demo's.
+constexpr OptionSpec demo_options[] = {
+    {"-o", "directory"}, {"--adapter", "value"}, {"--monitor", "value"}, {"--window", ""}, {"--no-wait", ""}};
 
 // The pages of the printer data side by side, as they come out of the
 // printers, written under a temporary name and renamed into place. Gives
@@ -45,23 +41,7 @@ std::string write_print_preview(const fs::path& printer, const fs::path& picture
   if (!image) return "nothing printed to preview";
   const auto png = preview::encode_png(*image);
   if (!png) return "cannot encode the print preview";
-  fs::path staged = picture;
-  staged += ".tmp";
-  {
-    std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    if (!out) {
-      std::error_code ec;
-      fs::remove(staged, ec);
-      return "cannot write '" + picture.string() + "'";
-    }
-  }
-  std::error_code ec;
-  fs::rename(staged, picture, ec);
-  if (ec) {
-    fs::remove(staged, ec);
-    return "cannot write '" + picture.string() + "': " + ec.message();
-  }
+  if (auto problem = base::replace_file(picture, *png)) return "cannot write '" + picture.string() + "': " + *problem;
   return "";
 }
 
@@ -71,33 +51,21 @@ int demo_command(const std::vector<std::string>& args, std::ostream& out, std::o
   fs::path dir = "surveyx-demo";
   bool window = false;
   std::vector<std::string> run_args;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "-o" || a.rfind("-o=", 0) == 0) {
-      std::string v;
-      if (a == "-o") {
-        if (i + 1 >= args.size()) {
-          err << "surveyx demo: option '-o' needs a directory\nTry 'surveyx --help'.\n";
-          return exit_usage;
-        }
-        v = args[++i];
-      } else {
-        v = a.substr(3);
+  try {
+    read_arguments(args, demo_options, [&](const Argument& a) {
+      if (!a.option) throw UsageError{"unknown option '" + a.name + "'"};
+      if (a.name == "-o") {
+        if (a.value->empty()) throw UsageError{"option '-o' needs a directory"};
+        dir = *a.value;
+        return;
       }
-      if (v.empty()) {
-        err << "surveyx demo: option '-o' needs a directory\nTry 'surveyx --help'.\n";
-        return exit_usage;
-      }
-      dir = v;
-      continue;
-    }
-    if (!passed_through(a)) {
-      err << "surveyx demo: unknown option '" << a << "'\nTry 'surveyx --help'.\n";
-      return exit_usage;
-    }
-    if (a == "--window" || a.rfind("--window=", 0) == 0) window = true;
-    run_args.push_back(a);
-    if (takes_value(a) && i + 1 < args.size()) run_args.push_back(args[++i]);
+      if (a.name == "--window") window = true;
+      run_args.push_back(a.name);
+      if (a.value) run_args.push_back(*a.value);
+    });
+  } catch (const UsageError& e) {
+    err << "surveyx demo: " << e.message << "\nTry 'surveyx --help'.\n";
+    return exit_usage;
   }
 
   const fs::path printer = dir / "printer.prn";

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/registry.h"
+#include "entry/registry.h"
 #include "runner/builtins.h"
 #include "runner/format.h"
 
@@ -70,6 +70,8 @@ class Interpreter {
     } catch (const ScriptError& e) {
       throw RunError(line_, e.what());
     } catch (const host::HostError& e) {
+      throw RunError(line_, e.what());
+    } catch (const PrinterJobError& e) {
       throw RunError(line_, e.what());
     } catch (const dos::NoKeyPossible& e) {
       throw NoKeyError(line_, e.what());
@@ -166,7 +168,7 @@ class Interpreter {
       if (static_cast<int>(args.size()) < b.min_args) args.resize(static_cast<std::size_t>(b.min_args));
       return b.fn(machine_, args);
     }
-    const host::Routine& r = host::routines()[e.slot];
+    const entry::Routine& r = entry::routines()[e.slot];
     std::string trace_line;
     if (out_.trace) {
       trace_line = "{\"line\":" + std::to_string(line_) + ",\"routine\":\"" + std::string(r.name) + "\",\"params\":[";
@@ -178,7 +180,7 @@ class Interpreter {
     }
     std::optional<Value> result;
     try {
-      result = machine_.host().call(r.fn, std::move(args));
+      result = machine_.call(r.fn, std::move(args));
     } catch (const host::HostError& err) {
       if (out_.trace) write_trace(trace_line + "null,\"error\":\"" + json_escape(err.what()) + "\"}");
       throw;

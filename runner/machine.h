@@ -1,7 +1,8 @@
-// The emulated machine a script runs on: the host runtime, the keyboard and
-// (as they are attached) the display adapter and DOS devices. Constructing a
-// Machine binds its parts as the ones the module's plain functions reach;
-// destroying it unbinds them.
+// The emulated machine a script runs on: the host runtime, the keyboard, the
+// display adapter and the DOS devices. A Machine binds nothing for its
+// lifetime: call() binds its parts as the ones the module's plain functions
+// reach for one routine call, and bindings() gives the record for code that
+// works with the module between calls (a test, a fuzz target).
 #pragma once
 
 #include <cstdint>
@@ -12,11 +13,15 @@
 #include <string>
 #include <utility>
 
+#include <stdexcept>
+#include <vector>
+
 #include "dos/files.h"
 #include "dos/keyboard.h"
-#include "dos/printer.h"
+#include "entry/bindings.h"
 #include "gfx/adapter.h"
 #include "host/runtime.h"
+#include "printers/printer.h"
 
 namespace runner {
 
@@ -32,29 +37,47 @@ struct MachineOptions {
   bool terminal_keys = true;
   // Where SX_SNAPSHOT writes the pictures a script asks for.
   std::filesystem::path output_dir = ".";
-  // Where the printer (DOS handle 4) writes: a file, created on the first
-  // write and appended to, or a character device.
-  std::filesystem::path printer = "printer.prn";
+  // The printer target (printers/printer.h) DOS handle 4 writes to: a file,
+  // created on the first write and appended to, or a character device.
+  std::string printer = "printer.prn";
+};
+
+// The printer could not finish a job; the message says why.
+class PrinterJobError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 class Machine {
  public:
   // Throws std::invalid_argument for an adapter, monitor and mode that do
-  // not go together, gfx::FontError when the console fonts cannot be read
-  // (they are read once per process).
+  // not go together or a printer target that names no printer,
+  // gfx::FontError when the console fonts cannot be read (they are read
+  // once per process).
   explicit Machine(const MachineOptions& options);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
+
+  // Calls a routine with this machine's parts bound, as Runtime::call does
+  // (same result, same exceptions), and ends the printer's job when the
+  // routine printed (PrinterJobError when that fails).
+  std::optional<host::Value> call(host::Runtime::Routine routine, std::vector<host::Value> params);
+  // Ends the printer's job if anything was printed since the last end, as
+  // the end of a run does. Throws PrinterJobError.
+  void end_printer_job();
+
+  // The record call() binds.
+  entry::Bindings bindings() { return {&host_, &display_, &keyboard_, &files_}; }
 
   host::Runtime& host() { return host_; }
   dos::KeyBuffer& keyboard() { return keyboard_; }
   gfx::Adapter& display() { return display_; }
   const std::filesystem::path& output_dir() const { return output_dir_; }
   dos::FileTable& files() { return files_; }
-  // The printer named in the options; files().attach_printer() can put
-  // another device behind handle 4 for a while.
-  dos::PrinterPort& printer_port() { return printer_; }
+  // The printer the options name; files().attach_printer() can put another
+  // device behind handle 4 for a while.
+  printers::Printer& printer() { return *printer_; }
 
   // What runs between the statements of a script (the interpreter calls
   // tick() after each one and after each pass of a loop): a window shows
@@ -66,18 +89,13 @@ class Machine {
   }
 
  private:
-  void enter_live();
-
   host::Runtime host_;
   std::filesystem::path output_dir_;
   dos::KeyBuffer keyboard_;
   gfx::Adapter display_;
-  gfx::Adapter* previous_display_ = nullptr;
   std::unique_ptr<dos::KeySource> terminal_;
-  dos::KeyboardDevice* previous_keyboard_ = nullptr;
-  dos::PrinterPort printer_;
+  std::unique_ptr<printers::Printer> printer_;
   dos::FileTable files_;
-  dos::FileTable* previous_files_ = nullptr;
   std::function<void()> tick_;
 };
 

@@ -10,44 +10,44 @@ namespace {
 
 struct OptionRow {
   std::string_view name;  // with the leading dashes
-  bool takes_value;
+  std::string_view value;  // what the value is; empty: a flag
   std::function<void(RunOptions&, const std::string&)> apply;
 };
 
 const std::vector<OptionRow>& option_table() {
   static const std::vector<OptionRow> rows = {
-      {"-o", true,
+      {"-o", "value",
        [](RunOptions& o, const std::string& v) {
          if (v.empty()) throw UsageError{"-o needs a directory"};
          o.machine.output_dir = v;
        }},
-      {"--keys", true, [](RunOptions& o, const std::string& v) { o.keys += v; }},
-      {"--trace", true, [](RunOptions& o, const std::string& v) { o.trace = v; }},
-      {"--window", false, [](RunOptions& o, const std::string&) { o.window.enabled = true; }},
-      {"--no-wait", false, [](RunOptions& o, const std::string&) { o.window.wait_at_end = false; }},
-      {"--png", true,
+      {"--keys", "value", [](RunOptions& o, const std::string& v) { o.keys += v; }},
+      {"--trace", "value", [](RunOptions& o, const std::string& v) { o.trace = v; }},
+      {"--window", "", [](RunOptions& o, const std::string&) { o.window.enabled = true; }},
+      {"--no-wait", "", [](RunOptions& o, const std::string&) { o.window.wait_at_end = false; }},
+      {"--png", "value",
        [](RunOptions& o, const std::string& v) {
          if (v.empty()) throw UsageError{"--png needs a file name"};
          o.png = v;
        }},
-      {"--printer", true,
+      {"--printer", "value",
        [](RunOptions& o, const std::string& v) {
          if (v.empty()) throw UsageError{"--printer needs a file or device path"};
          o.machine.printer = v;
        }},
-      {"--adapter", true,
+      {"--adapter", "value",
        [](RunOptions& o, const std::string& v) {
          auto a = gfx::parse_adapter(v);
          if (!a) throw UsageError{"unknown adapter '" + v + "' (cga, ega, vga, mcga, hercules, mda)"};
          o.machine.adapter = *a;
        }},
-      {"--monitor", true,
+      {"--monitor", "value",
        [](RunOptions& o, const std::string& v) {
          auto m = gfx::parse_monitor(v);
          if (!m) throw UsageError{"unknown monitor '" + v + "' (mono, colour, enhanced, analog)"};
          o.machine.monitor = *m;
        }},
-      {"--mode", true,
+      {"--mode", "value",
        [](RunOptions& o, const std::string& v) {
          int n = 0;
          const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -62,34 +62,21 @@ const std::vector<OptionRow>& option_table() {
 }  // namespace
 
 RunOptions parse_run_options(const std::vector<std::string>& args) {
+  std::vector<OptionSpec> specs;
+  for (const OptionRow& r : option_table()) specs.push_back({r.name, r.value});
   RunOptions options;
   bool have_script = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-      std::string name = arg;
-      std::optional<std::string> value;
-      if (const auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-      }
-      const OptionRow* row = nullptr;
+  read_arguments(args, specs, [&](const Argument& arg) {
+    if (arg.option) {
       for (const OptionRow& r : option_table()) {
-        if (r.name == name) row = &r;
+        if (r.name == arg.name) r.apply(options, arg.value.value_or(""));
       }
-      if (row == nullptr) throw UsageError{"unknown option '" + name + "'"};
-      if (row->takes_value && !value) {
-        if (i + 1 >= args.size()) throw UsageError{"option '" + name + "' needs a value"};
-        value = args[++i];
-      }
-      if (!row->takes_value && value) throw UsageError{"option '" + name + "' takes no value"};
-      row->apply(options, value.value_or(""));
-      continue;
+      return;
     }
-    if (have_script) throw UsageError{"more than one script given ('" + options.script + "' and '" + arg + "')"};
-    options.script = arg;
+    if (have_script) throw UsageError{"more than one script given ('" + options.script + "' and '" + arg.name + "')"};
+    options.script = arg.name;
     have_script = true;
-  }
+  });
   if (!have_script) throw UsageError{"no script given"};
   if (!options.window.wait_at_end && !options.window.enabled) throw UsageError{"--no-wait goes with --window"};
   return options;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/command_line.h"
 #include "runner/machine.h"
 #include "runner/window.h"
 
@@ -26,11 +27,6 @@ enum ExitStatus : int {
   exit_usage = 2,          // bad command line, unreadable script, syntax or name error
   exit_no_key = 3,         // a wait for a key that no key could ever end
   exit_window_closed = 4,  // the window the run was shown in was closed before the script ended
-};
-
-// Thrown for a bad command line; the message names the option.
-struct UsageError {
-  std::string message;
 };
 
 // Parses the arguments after `run`. Throws UsageError.

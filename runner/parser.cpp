@@ -3,7 +3,8 @@
 #include <charconv>
 #include <unordered_map>
 
-#include "host/registry.h"
+#include "base/ascii_case.h"
+#include "entry/registry.h"
 #include "runner/builtins.h"
 #include "runner/script.h"
 
@@ -43,11 +44,7 @@ Stmt make_stmt(StmtKind kind, SourcePos pos) {
 
 [[noreturn]] void fail(SourcePos pos, std::string message) { throw Failure{{pos, std::move(message)}}; }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using base::upper;
 
 bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -96,7 +93,7 @@ std::vector<Token> tokenize(std::string_view line, int line_no) {
     if (c == '.') {
       // .T. .F. (and .Y. .N., as the host language also reads them)
       if (i + 2 < line.size() && line[i + 2] == '.') {
-        const char l = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i + 1])));
+        const char l = base::to_upper(line[i + 1]);
         if (l == 'T' || l == 'F' || l == 'Y' || l == 'N') {
           Token t{Tok::logical, pos, ""};
           t.logical = (l == 'T' || l == 'Y');
@@ -386,9 +383,9 @@ class Parser {
     }
     check_height(*e);
 
-    if (const host::Routine* r = host::find_routine(name.text)) {
+    if (const entry::Routine* r = entry::find_routine(name.text)) {
       e->callee = CalleeKind::routine;
-      e->slot = static_cast<std::size_t>(r - host::routines().data());
+      e->slot = static_cast<std::size_t>(r - entry::routines().data());
       e->text = std::string(r->name);
       return e;
     }

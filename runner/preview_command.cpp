@@ -1,10 +1,5 @@
 #include "runner/preview_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,9 +10,12 @@
 #include <ostream>
 #include <string_view>
 
+#include "base/ascii_case.h"
+#include "base/staged_file.h"
 #include "preview/encode.h"
 #include "preview/interpret.h"
 #include "preview/render.h"
+#include "runner/command_line.h"
 #include "runner/options.h"
 
 namespace runner {
@@ -33,37 +31,23 @@ struct PreviewOptions {
   bool dots = false;
 };
 
-struct Usage {
-  std::string message;
-};
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool ends_with(const std::string& s, std::string_view tail) {
-  return s.size() >= tail.size() && lower(s.substr(s.size() - tail.size())) == tail;
+  return s.size() >= tail.size() && base::lower(s.substr(s.size() - tail.size())) == tail;
 }
 
 PreviewOptions parse(const std::vector<std::string>& args) {
   PreviewOptions o;
   bool have_input = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> value;
-    if (name.rfind("--", 0) == 0) {
-      if (const auto eq = name.find('='); eq != std::string::npos) {
-        value = name.substr(eq + 1);
-        name.resize(eq);
-      }
-    }
-    const bool takes_value = name == "-o" || name == "--output" || name == "--format" || name == "--paper";
-    if (takes_value && !value) {
-      if (i + 1 >= args.size()) throw Usage{"option '" + name + "' needs a value"};
-      value = args[++i];
-    }
-    if (name == "-o" || name == "--output") {
+  static constexpr OptionSpec specs[] = {
+      {"-o", "value"}, {"--output", "value"}, {"--format", "value"}, {"--paper", "value"}, {"--dots", ""}};
+  read_arguments(args, specs, [&](const Argument& arg) {
+    const std::string& name = arg.name;
+    const std::optional<std::string>& value = arg.value;
+    if (!arg.option) {
+      if (have_input) throw UsageError{"more than one input given ('" + o.input + "' and '" + name + "')"};
+      o.input = name;
+      have_input = true;
+    } else if (name == "-o" || name == "--output") {
       o.output = *value;
     } else if (name == "--format") {
       if (*value == "escp")
@@ -71,31 +55,23 @@ PreviewOptions parse(const std::vector<std::string>& args) {
       else if (*value == "pcl")
         o.language = preview::Language::pcl;
       else
-        throw Usage{"--format must be escp or pcl, not '" + *value + "'"};
+        throw UsageError{"--format must be escp or pcl, not '" + *value + "'"};
     } else if (name == "--paper") {
       if (*value == "a4")
         o.paper = preview::Paper::a4;
       else if (*value == "letter")
         o.paper = preview::Paper::letter;
       else
-        throw Usage{"--paper must be a4 or letter, not '" + *value + "'"};
+        throw UsageError{"--paper must be a4 or letter, not '" + *value + "'"};
     } else if (name == "--dots") {
-      if (value) throw Usage{"option '--dots' takes no value"};
       o.dots = true;
-    } else if (name.size() > 1 && name[0] == '-') {
-      throw Usage{"unknown option '" + name + "'"};
-    } else if (have_input) {
-      throw Usage{"more than one input given ('" + o.input + "' and '" + name + "')"};
-    } else {
-      o.input = name;
-      have_input = true;
     }
-  }
-  if (!have_input) throw Usage{"no printer data given"};
+  });
+  if (!have_input) throw UsageError{"no printer data given"};
   if (o.output && !ends_with(*o.output, ".png") && !ends_with(*o.output, ".pdf")) {
-    throw Usage{"the output '" + *o.output + "' must end in .png or .pdf"};
+    throw UsageError{"the output '" + *o.output + "' must end in .png or .pdf"};
   }
-  if (!o.output && o.input == "-") throw Usage{"-o OUT is needed when the data comes from standard input"};
+  if (!o.output && o.input == "-") throw UsageError{"-o OUT is needed when the data comes from standard input"};
   return o;
 }
 
@@ -115,43 +91,6 @@ bool read_input(const std::string& path, std::vector<std::uint8_t>& data, std::s
     return false;
   }
   return true;
-}
-
-// A file written under a temporary name beside its target, renamed into
-// place only when every output of the run has been written.
-struct StagedFile {
-  fs::path target;
-  fs::path temp;
-};
-
-std::optional<std::string> stage(const fs::path& target, const std::vector<std::uint8_t>& bytes, StagedFile& staged) {
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string templ = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(templ.data());
-  if (fd < 0) return std::string("cannot write: ") + std::strerror(errno);
-  staged = StagedFile{target, templ};
-  // mkstemp makes the file private; the result gets the usual permissions.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int e = errno;
-      ::close(fd);
-      return std::string("cannot write: ") + std::strerror(e);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return std::string("cannot write: ") + std::strerror(errno);
-  return std::nullopt;
-}
-
-void discard(const std::vector<StagedFile>& files) {
-  std::error_code ec;
-  for (const StagedFile& f : files) fs::remove(f.temp, ec);
 }
 
 fs::path default_output(const std::string& input) {
@@ -180,7 +119,7 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
   PreviewOptions options;
   try {
     options = parse(args);
-  } catch (const Usage& u) {
+  } catch (const UsageError& u) {
     err << "surveyx preview: " << u.message << "\nTry 'surveyx --help'.\n";
     return exit_usage;
   }
@@ -222,28 +161,24 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
     }
   }
 
-  std::vector<StagedFile> staged;
+  // Every output is written under a temporary name first and renamed into
+  // place only when all of them have been written; those not renamed are
+  // removed as `staged` ends.
+  std::vector<base::StagedFile> staged;
+  staged.reserve(targets.size());
   auto fail = [&](const fs::path& target, const std::string& message) {
-    discard(staged);
     err << "surveyx preview: " << target.string() << ": " << message << '\n';
     return exit_run_error;
   };
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const auto bytes = pdf ? preview::encode_pdf(result.pages.size(), picture) : preview::encode_png(picture(i));
     if (!bytes) return fail(targets[i], pdf ? "cannot build the PDF" : "cannot build the PNG");
-    StagedFile file;
-    const auto problem = stage(targets[i], *bytes, file);
-    if (!file.temp.empty()) staged.push_back(file);
-    if (problem) return fail(targets[i], *problem);
+    base::StagedFile& file = staged.emplace_back(targets[i]);
+    if (!file.error().empty()) return fail(targets[i], "cannot write: " + file.error());
+    if (auto problem = file.write(*bytes)) return fail(targets[i], "cannot write: " + *problem);
   }
-  for (std::size_t i = 0; i < staged.size(); ++i) {
-    std::error_code ec;
-    fs::rename(staged[i].temp, staged[i].target, ec);
-    if (ec) {
-      discard(std::vector<StagedFile>(staged.begin() + static_cast<std::ptrdiff_t>(i), staged.end()));
-      err << "surveyx preview: " << staged[i].target.string() << ": cannot write: " << ec.message() << '\n';
-      return exit_run_error;
-    }
+  for (base::StagedFile& file : staged) {
+    if (auto problem = file.commit()) return fail(file.target(), "cannot write: " + *problem);
   }
   for (const fs::path& t : targets) out << t.string() << '\n';
   return exit_ok;

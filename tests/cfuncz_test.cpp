@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "dos/keyboard.h"
-#include "host/cfuncz.h"
-#include "host/routines.h"
+#include "entry/cfuncz.h"
+#include "entry/routines.h"
 #include "support/harness.h"
 #include "support/recording_host.h"
 

@@ -9,7 +9,7 @@
 
 #include "chart/bars.h"
 #include "chart/screen.h"
-#include "host/cfuncz.h"
+#include "entry/cfuncz.h"
 #include "support/chart_picture.h"
 #include "support/harness.h"
 

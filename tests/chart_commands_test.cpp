@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/cfuncz.h"
-#include "host/routines.h"
+#include "entry/cfuncz.h"
+#include "entry/routines.h"
 #include "support/recording_host.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "chart/screen.h"
 #include "gfx/adapter.h"
-#include "host/cfuncz.h"
+#include "entry/cfuncz.h"
 #include "print/chart_print.h"
 #include "support/harness.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
-#include "host/cfuncz.h"
+#include "entry/cfuncz.h"
 #include "support/chart_picture.h"
 #include "support/harness.h"
 

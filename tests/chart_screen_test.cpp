@@ -6,7 +6,7 @@
 #include "chart/screen.h"
 #include "gfx/adapter.h"
 #include "gfx/font.h"
-#include "host/cfuncz.h"
+#include "entry/cfuncz.h"
 #include "support/harness.h"
 #include "support/picture.h"
 

@@ -12,7 +12,8 @@
 
 #include "dos/dos.h"
 #include "dos/files.h"
-#include "dos/printer.h"
+#include "dos/printer_capture.h"
+#include "dos/printer_port.h"
 #include "support/cli.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "host/runtime.h"
 #include "support/harness.h"
 #include "support/reword_reference.h"
-#include "util/x_reword.h"
+#include "text/x_reword.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/routines.h"
+#include "entry/routines.h"
 #include "support/harness.h"
 #include "support/recording_host.h"
 

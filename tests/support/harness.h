@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/printer.h"
-#include "host/registry.h"
+#include "dos/printer_capture.h"
+#include "entry/bindings.h"
+#include "entry/registry.h"
 #include "host/runtime.h"
 #include "runner/interpreter.h"
 #include "runner/machine.h"
@@ -46,9 +47,9 @@ class Harness {
 
   // Calls a routine by name with positional parameters.
   std::optional<Value> call(const std::string& routine, std::vector<Value> params) {
-    const host::Routine* r = host::find_routine(routine);
+    const entry::Routine* r = entry::find_routine(routine);
     if (r == nullptr) throw std::runtime_error("no routine " + routine);
-    return machine_.host().call(r->fn, std::move(params));
+    return machine_.call(r->fn, std::move(params));
   }
   // CFUNCZ(code, params...)
   std::optional<Value> cfuncz(std::vector<Value> params) { return call("CFUNCZ", std::move(params)); }
@@ -63,6 +64,9 @@ class Harness {
   }
   dos::PrinterCapture printer_;  // outlives the machine that writes to it
   runner::Machine machine_;
+  // The module's plain functions reach this machine for the harness's
+  // lifetime, so that a test can draw and read the screen between calls.
+  entry::BindScope bound_{machine_.bindings()};
 };
 
 }  // namespace testing_support

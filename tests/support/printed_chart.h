@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gfx/adapter.h"
-#include "host/cfuncz.h"
+#include "entry/cfuncz.h"
 #include "support/cli.h"
 #include "support/harness.h"
 

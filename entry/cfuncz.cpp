@@ -1,4 +1,4 @@
-#include "host/cfuncz.h"
+#include "entry/cfuncz.h"
 
 #include <array>
 
@@ -9,7 +9,7 @@
 #include "dos/dos.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
-#include "host/routines.h"
+#include "entry/routines.h"
 #include "print/chart_print.h"
 
 namespace {

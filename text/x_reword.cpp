@@ -1,4 +1,4 @@
-#include "util/x_reword.h"
+#include "text/x_reword.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "host/host.h"
-#include "host/routines.h"
 
 namespace {
 

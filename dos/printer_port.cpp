@@ -1,10 +1,9 @@
-#include "dos/printer.h"
+#include "dos/printer_port.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace dos {
@@ -48,16 +47,6 @@ WriteResult PrinterPort::write(std::span<const uint8_t> bytes) {
   }
   bytes_taken_ += static_cast<std::uint64_t>(n);
   return {static_cast<std::size_t>(n), 0};
-}
-
-WriteResult PrinterCapture::write(std::span<const uint8_t> bytes) {
-  ++writes_;
-  std::size_t take = bytes.size();
-  if (write_limit_ != 0) take = std::min(take, write_limit_);
-  if (capacity_) take = std::min(take, *capacity_ - std::min(*capacity_, bytes_.size()));
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
-  if (take == 0 && !bytes.empty()) return {0, refusal_error_};
-  return {take, 0};
 }
 
 }  // namespace dos

@@ -1,9 +1,8 @@
-#include "util/x_screen.h"
+#include "text/x_screen.h"
 
 #include <algorithm>
 
 #include "host/host.h"
-#include "host/routines.h"
 
 // Stored images come from files the application reads back, so a damaged or
 // hostile stream must not reach outside the packed text or the result block.

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace host {
+namespace entry {
 
 using RoutineFn = void (*)();
 
@@ -23,4 +23,4 @@ std::span<const Routine> routines();
 // language does; null when there is none.
 const Routine* find_routine(std::string_view name);
 
-}  // namespace host
+}  // namespace entry

@@ -1,0 +1,115 @@
+#include "base/staged_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace base {
+
+StagedFile::StagedFile(std::filesystem::path target) : target_(std::move(target)) {
+  const std::filesystem::path dir = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
+  std::string name = (dir / ("." + target_.filename().string() + ".XXXXXX")).string();
+  fd_ = mkstemp(name.data());
+  if (fd_ < 0) {
+    error_ = std::strerror(errno);
+    return;
+  }
+  temp_ = name;
+  // mkstemp makes the file readable by its owner only; the result is an
+  // ordinary file with the permissions the umask gives.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd_, 0666 & ~mask);
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      temp_(std::exchange(other.temp_, {})),
+      error_(std::move(other.error_)),
+      fd_(std::exchange(other.fd_, -1)),
+      stream_(std::exchange(other.stream_, nullptr)) {}
+
+StagedFile::~StagedFile() { discard(); }
+
+void StagedFile::discard() {
+  if (stream_ != nullptr) {
+    std::fclose(stream_);
+  } else if (fd_ >= 0) {
+    ::close(fd_);
+  }
+  stream_ = nullptr;
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+std::FILE* StagedFile::stream(std::string& reason) {
+  if (stream_ == nullptr && fd_ >= 0) {
+    stream_ = fdopen(fd_, "wb");
+    if (stream_ == nullptr) {
+      reason = std::strerror(errno);
+      discard();
+      return nullptr;
+    }
+  }
+  if (stream_ == nullptr) reason = error_.empty() ? std::strerror(EBADF) : error_;
+  return stream_;
+}
+
+std::optional<std::string> StagedFile::write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) return error_.empty() ? std::strerror(EBADF) : error_;
+  if (stream_ != nullptr) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) return std::strerror(errno);
+    return std::nullopt;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::strerror(n < 0 ? errno : ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> StagedFile::commit() {
+  if (fd_ < 0) return error_.empty() ? std::strerror(EBADF) : error_;
+  // No fsync: the rename already replaces an older file whole or not at all
+  // for every reader, and a disk flush (several milliseconds, more than
+  // drawing and encoding a chart) for every file would only buy its survival
+  // of a power cut in the next moments.
+  int e = 0;
+  if (stream_ != nullptr) {
+    if (std::fflush(stream_) != 0) e = errno;
+    if (std::fclose(stream_) != 0 && e == 0) e = errno;
+  } else if (::close(fd_) != 0) {
+    e = errno;
+  }
+  stream_ = nullptr;
+  fd_ = -1;
+  if (e != 0) {
+    discard();
+    return std::strerror(e);
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp_, target_, ec);
+  if (ec) {
+    discard();
+    return ec.message();
+  }
+  temp_.clear();
+  return std::nullopt;
+}
+
+std::optional<std::string> replace_file(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
+  StagedFile file(target);
+  if (!file.error().empty()) return file.error();
+  if (auto problem = file.write(bytes)) return problem;
+  return file.commit();
+}
+
+}  // namespace base
