@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the project's scripts: install what is missing, build.
 # Sourced, not run.
 

@@ -45,7 +45,7 @@ depends=$(field Depends)
 for need in libc6 libstdc++6 libpng16-16 zlib1g libcairo2 console-setup-linux fonts-dejavu-core libsdl2-2.0-0; do
   echo "$depends" | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$need" || fail "Depends has no $need: $depends"
 done
-echo "$(field Recommends)" | grep -qw cups || fail "Recommends has no cups: $(field Recommends)"
+field Recommends | grep -qw cups || fail "Recommends has no cups: $(field Recommends)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "Description has no long description: $(field Description)"
 echo "ok   control: $(field Package) $(field Version) $(field Architecture); Depends: $depends"

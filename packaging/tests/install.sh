@@ -2,13 +2,12 @@
 # `cmake --install` into a scratch prefix, then the installed program's demo
 # run from another directory; with a Harbour install, a Harbour program
 # built against the installed surveyx.hbc, from another directory again.
-#   install.sh --build DIR --source DIR --work DIR [--hbmk2 PATH --harbour-test PRG [--ldflags FLAGS]]
+#   install.sh --build DIR --work DIR [--hbmk2 PATH --harbour-test PRG [--ldflags FLAGS]]
 set -uo pipefail
-build="" source="" work="" hbmk2="" harbour_test="" ldflags=()
+build="" work="" hbmk2="" harbour_test="" ldflags=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
-    --source) source="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
     --hbmk2) hbmk2="$2"; shift 2 ;;
     --harbour-test) harbour_test="$2"; shift 2 ;;
