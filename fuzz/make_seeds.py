@@ -244,6 +244,10 @@ def script_seeds():
     for name in sorted(os.listdir(examples)):
         if name.endswith(".prg"):
             shutil.copyfile(os.path.join(examples, name), os.path.join(CORPUS, "script_parser_fuzz", name))
+    write("script_parser_fuzz", "text_print.prg",
+          b"SET PRINTER ON\nSET CONSOLE OFF\n?? CHR(27) + 'E' + CHR(218) + 'x'\n? PROW(), PCOL()\n?\n??\n"
+          b"SET PRINTER TO report ADDITIVE\n? 'a', 1\nSET PRINTER TO ('b' + '.txt')\nEJECT\nSET PRINTER TO\n"
+          b"SET CONSOLE ON\nSET PRINTER OFF\nr := CFUNCZ(31, 1, 0, ' ')\n")
 
 
 # --- printer streams --------------------------------------------------------

@@ -4,7 +4,8 @@
 // it ends normally, with a run error on one of its lines, or with a wait
 // for a key that cannot come. Afterwards every memory block is back, every
 // trace line is one JSON object, and the run wrote nothing but the PNG
-// snapshots it asked for, into the output directory.
+// snapshots and SET PRINTER TO files it asked for, into the output
+// directory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -92,20 +93,18 @@ runner::Machine& machine_for(std::size_t index) {
   return m;
 }
 
-bool plain_png_name(const std::string& name) {
-  return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0 && name.find('/') == std::string::npos;
-}
+bool plain_name(const std::string& name) { return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos; }
 
-// Everything the run left in the scratch directory must be a snapshot in
-// the output directory; the snapshots are removed for the next input.
+// Everything the run left in the scratch directory must be a snapshot or a
+// printer file in the output directory; they are removed for the next input.
 void check_and_clear_outputs(const Scratch& s) {
   for (const fs::directory_entry& e : fs::directory_iterator(s.dir)) {
     fuzz::check(e.path() == s.out, "the run wrote a file outside its output directory");
   }
   for (const fs::directory_entry& e : fs::directory_iterator(s.out)) {
-    const std::string name = base::lower(e.path().filename().string());
-    fuzz::check(e.is_regular_file() && !e.is_symlink() && plain_png_name(name),
-                "the output directory holds something other than a snapshot");
+    const std::string name = e.path().filename().string();
+    fuzz::check(e.is_regular_file() && !e.is_symlink() && plain_name(name),
+                "the output directory holds something other than a snapshot or a printer file");
     std::error_code ec;
     fs::remove(e.path(), ec);
   }

@@ -47,23 +47,13 @@ const Offer* find_offer(AdapterKind kind, Monitor monitor) {
   return nullptr;
 }
 
-// The 16 colours of the EGA/VGA default palette and of the text attributes.
-constexpr std::array<Rgb, 16> kSixteen{{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-}};
 // Two-colour modes: the CGA's 640x200 and the VGA/MCGA 640x480 show white on
 // black.
 constexpr std::array<Rgb, 2> kTwo{{{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}}};
-// A monochrome monitor's phosphor: normal and intensified.
-constexpr Rgb kMonoNormal{0xAA, 0xAA, 0xAA};
-constexpr Rgb kMonoBright{0xFF, 0xFF, 0xFF};
-constexpr std::array<Rgb, 2> kHercules{{{0x00, 0x00, 0x00}, kMonoBright}};
+constexpr std::array<Rgb, 2> kHercules{{mono_dark, mono_bright}};
 // EGA monochrome graphics (mode 15): black, video, blinking video,
 // intensified video.
-constexpr std::array<Rgb, 4> kEgaMono{{{0x00, 0x00, 0x00}, kMonoNormal, kMonoNormal, kMonoBright}};
+constexpr std::array<Rgb, 4> kEgaMono{{mono_dark, mono_video, mono_video, mono_bright}};
 
 int16_t video_memory_kb(AdapterKind kind) {
   switch (kind) {
@@ -358,10 +348,7 @@ void Adapter::put_char(uint8_t c) {
   }
   const auto index = static_cast<std::size_t>(text_row_ - 1) * static_cast<std::size_t>(info_->columns) +
                      static_cast<std::size_t>(text_column_ - 1);
-  // A text attribute: foreground in the low nibble, blink for colours 16-31,
-  // background black.
-  const auto attribute = static_cast<uint8_t>((text_colour_ & 0x0F) | ((text_colour_ & 0x10) ? 0x80 : 0));
-  cells_[index] = TextCell{c, attribute};
+  cells_[index] = TextCell{c, text_attribute(text_colour_)};
   if (!info_->graphics && text_sink_) {
     text_sink_->put(static_cast<int16_t>(text_row_ - 1), static_cast<int16_t>(text_column_ - 1), cells_[index]);
   }
@@ -392,10 +379,6 @@ constexpr std::array<uint64_t, 256> make_row_spread() {
   return spread;
 }
 constexpr std::array<uint64_t, 256> row_spread = make_row_spread();
-
-// The 9th column of a 9-pixel cell repeats the 8th for the line drawing
-// characters C0-DF, so boxes join up; elsewhere it is blank.
-bool repeats_8th_column(uint8_t c) { return c >= 0xC0 && c <= 0xDF; }
 
 }  // namespace
 
@@ -443,7 +426,7 @@ void Adapter::draw_glyph(uint8_t c, GlyphMark& mark) {
 // must be on the screen: as put_char does them one by one, with the cell
 // and its attribute worked out once.
 void Adapter::put_row(std::string_view text) {
-  const auto attribute = static_cast<uint8_t>((text_colour_ & 0x0F) | ((text_colour_ & 0x10) ? 0x80 : 0));
+  const uint8_t attribute = text_attribute(text_colour_);
   const auto colour = static_cast<uint8_t>(text_colour_);
   auto index = static_cast<std::size_t>(text_row_ - 1) * static_cast<std::size_t>(info_->columns) +
                static_cast<std::size_t>(text_column_ - 1);
@@ -489,12 +472,12 @@ void Adapter::out_text(std::string_view text) {
 }
 
 std::span<const Rgb> Adapter::palette() const {
-  if (!info_->graphics) return kSixteen;
+  if (!info_->graphics) return sixteen_colours;
   switch (info_->mode) {
     case 8: return kHercules;
     case 15: return kEgaMono;
     case 16:
-    case 18: return kSixteen;
+    case 18: return sixteen_colours;
     default: return kTwo;
   }
 }

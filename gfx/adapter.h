@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "gfx/palette.h"
 
 namespace gfx {
 
@@ -31,11 +32,6 @@ Monitor default_monitor(AdapterKind kind);
 bool usable(AdapterKind kind, Monitor monitor);
 // Whether the adapter on that monitor offers the mode.
 bool offers_mode(AdapterKind kind, Monitor monitor, int16_t mode);
-
-struct Rgb {
-  uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
 
 // One cell of a text screen: character byte (code page 437) and attribute.
 struct TextCell {
@@ -70,6 +66,17 @@ struct GlyphTable {
   }
 };
 
+// The attribute byte text written in palette index `colour` gets: the
+// foreground in the low nibble, blink for colours 16-31, background black.
+constexpr uint8_t text_attribute(int16_t colour) {
+  return static_cast<uint8_t>((colour & 0x0F) | ((colour & 0x10) ? 0x80 : 0));
+}
+
+// In 9-pixel-wide cells the 9th column is blank, except for the line
+// drawing characters 0xC0-0xDF, whose 9th column repeats the 8th so that
+// boxes and rules join up across cells.
+constexpr bool repeats_8th_column(uint8_t c) { return c >= 0xC0 && c <= 0xDF; }
+
 // Receives what a text mode shows as it is written, for a host whose own
 // screen stands for the text screen (the Harbour package mirrors the chart
 // commands' text onto its GT, among the application's own output). Rows and
@@ -89,6 +96,11 @@ class Adapter {
   // The adapter on that monitor, in `start_mode` (a text mode it offers).
   // Throws std::invalid_argument for an unusable combination or mode.
   Adapter(AdapterKind kind, Monitor monitor, int16_t start_mode);
+  // One adapter is one machine's screen: it is bound by its address and
+  // holds a pointer to its text sink. A picture of it is a gfx::Image
+  // (gfx/render.h).
+  Adapter(const Adapter&) = delete;
+  Adapter& operator=(const Adapter&) = delete;
 
   AdapterKind kind() const { return kind_; }
   Monitor monitor() const { return monitor_; }

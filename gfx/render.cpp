@@ -5,9 +5,6 @@
 namespace gfx {
 namespace {
 
-// The phosphor of a monochrome monitor: black, normal and intensified video.
-const std::vector<Rgb> mono_palette{{0x00, 0x00, 0x00}, {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}};
-
 struct CellColours {
   uint8_t foreground, background;
   bool underline;
@@ -28,45 +25,6 @@ CellColours mono_cell(uint8_t attribute) {
 // cells, the 13th of the MDA's 14.
 int underline_row(int cell_height) { return cell_height == 16 ? 13 : cell_height - 2; }
 
-Image render_text(const Adapter& adapter) {
-  const ModeInfo& info = adapter.info();
-  const TextLook look = text_look(adapter.kind(), adapter.monitor(), info.mode);
-  const int cw = look.cell_width, ch = look.cell_height;
-  Image image;
-  image.width = info.columns * cw * look.x_repeat;
-  image.height = info.rows * ch;
-  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
-  if (look.monochrome) {
-    image.palette = mono_palette;
-  } else {
-    const auto p = adapter.palette();
-    image.palette.assign(p.begin(), p.end());
-  }
-  const GlyphTable* glyphs = adapter.glyphs(ch);
-  const auto cells = adapter.text_cells();
-  for (int row = 0; row < info.rows; ++row) {
-    for (int column = 0; column < info.columns; ++column) {
-      const TextCell cell = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(info.columns) +
-                                  static_cast<std::size_t>(column)];
-      const CellColours colours = look.monochrome ? mono_cell(cell.attribute) : colour_cell(cell.attribute);
-      // The line drawing characters join up across the 9th column.
-      const bool line_drawing = cell.character >= 0xC0 && cell.character <= 0xDF;
-      for (int r = 0; r < ch; ++r) {
-        const uint8_t bits = glyphs ? glyphs->glyph(cell.character)[static_cast<std::size_t>(r)] : 0;
-        const bool underlined = colours.underline && r == underline_row(ch);
-        uint8_t* out = &image.pixels[static_cast<std::size_t>(row * ch + r) * static_cast<std::size_t>(image.width) +
-                                     static_cast<std::size_t>(column * cw * look.x_repeat)];
-        for (int x = 0; x < cw; ++x) {
-          const bool on = underlined || (x < 8 ? (bits & (0x80u >> x)) != 0 : line_drawing && (bits & 1) != 0);
-          const uint8_t value = on ? colours.foreground : colours.background;
-          for (int k = 0; k < look.x_repeat; ++k) *out++ = value;
-        }
-      }
-    }
-  }
-  return image;
-}
-
 Image render_graphics(const Adapter& adapter) {
   const ModeInfo& info = adapter.info();
   Image image;
@@ -84,6 +42,57 @@ Image render_graphics(const Adapter& adapter) {
 }
 
 }  // namespace
+
+Image render_text(std::span<const TextCell> cells, int columns, int rows, const TextLook& look,
+                  const GlyphTable* glyphs, std::span<const Rgb> palette, std::optional<TextCursor> cursor) {
+  const int cw = look.cell_width, ch = look.cell_height;
+  Image image;
+  image.width = columns * cw * look.x_repeat;
+  image.height = rows * ch;
+  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+  image.palette.assign(palette.begin(), palette.end());
+  if (glyphs != nullptr && glyphs->height != ch) glyphs = nullptr;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const TextCell cell = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                                  static_cast<std::size_t>(column)];
+      const CellColours colours = look.monochrome ? mono_cell(cell.attribute) : colour_cell(cell.attribute);
+      const bool ninth = repeats_8th_column(cell.character);
+      const bool cursor_here = cursor && cursor->row == row && cursor->column == column;
+      for (int r = 0; r < ch; ++r) {
+        const uint8_t bits = glyphs ? glyphs->glyph(cell.character)[static_cast<std::size_t>(r)] : 0;
+        const bool underlined = colours.underline && r == underline_row(ch);
+        const bool cursor_line = cursor_here && r >= cursor->top && r <= cursor->bottom;
+        uint8_t* out = &image.pixels[static_cast<std::size_t>(row * ch + r) * static_cast<std::size_t>(image.width) +
+                                     static_cast<std::size_t>(column * cw * look.x_repeat)];
+        for (int x = 0; x < cw; ++x) {
+          const bool on = underlined || cursor_line || (x < 8 ? (bits & (0x80u >> x)) != 0 : ninth && (bits & 1) != 0);
+          const uint8_t value = on ? colours.foreground : colours.background;
+          for (int k = 0; k < look.x_repeat; ++k) *out++ = value;
+        }
+      }
+    }
+  }
+  return image;
+}
+
+std::span<const Rgb> text_palette(const TextLook& look) {
+  if (look.monochrome) return mono_text_palette;
+  return sixteen_colours;
+}
+
+std::optional<TextLook> text_look_for_rows(AdapterKind kind, Monitor monitor, int16_t mode, int rows) {
+  TextLook look = text_look(kind, monitor, mode);
+  if (rows == 25) return look;
+  const bool ega = kind == AdapterKind::ega && monitor == Monitor::enhanced && mode != 7;
+  const bool vga = kind == AdapterKind::vga;
+  if ((rows == 43 && (ega || vga)) || (rows == 50 && vga)) {
+    if (mode == 1) return std::nullopt;
+    look.cell_height = 8;
+    return look;
+  }
+  return std::nullopt;
+}
 
 TextLook text_look(AdapterKind kind, Monitor monitor, int16_t mode) {
   TextLook look;
@@ -110,7 +119,11 @@ TextLook text_look(AdapterKind kind, Monitor monitor, int16_t mode) {
 }
 
 Image render_screen(const Adapter& adapter) {
-  return adapter.graphics() ? render_graphics(adapter) : render_text(adapter);
+  if (adapter.graphics()) return render_graphics(adapter);
+  const ModeInfo& info = adapter.info();
+  const TextLook look = text_look(adapter.kind(), adapter.monitor(), info.mode);
+  return render_text(adapter.text_cells(), info.columns, info.rows, look, adapter.glyphs(look.cell_height),
+                     text_palette(look));
 }
 
 std::vector<uint8_t> rgb_bytes(const Image& image) {

@@ -4,12 +4,14 @@
 // Graphics modes give exactly the mode's pixels, whose values are the colour
 // indexes the chart code drew, with the adapter's palette for the mode.
 //
-// Text modes are drawn cell by cell from the character and attribute bytes,
-// in the cells of the adapter's character generator: VGA 9x16 (720x400),
+// Text modes are drawn cell by cell from the character and attribute bytes
+// (render_text, for the adapter's own cells or any other text screen, such
+// as a host runtime's screen buffer), in the cells of the adapter's
+// character generator: VGA 9x16 (720x400),
 // MCGA 8x16, EGA 8x14 on an enhanced colour monitor and 8x8 on a colour
 // one, CGA 8x8, and 9x14 for mode 7 on MDA, Hercules and EGA (VGA shows mode
-// 7 in 9x16 cells). In 9-pixel cells the 9th column is blank, except for
-// the line drawing bytes 0xC0-0xDF, whose 9th column repeats the 8th. The
+// 7 in 9x16 cells). In 9-pixel cells the 9th column follows
+// gfx::repeats_8th_column. The
 // 40-column mode 1 is shown with every pixel doubled in width, as the
 // adapters do with their halved dot clock, so it fills the same screen.
 //
@@ -25,6 +27,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "gfx/adapter.h"
@@ -47,10 +51,33 @@ struct TextLook {
   bool monochrome = false;  // monochrome attributes rather than colours
 };
 TextLook text_look(AdapterKind kind, Monitor monitor, int16_t mode);
+// The look of an 80-column text mode of `rows` rows: 25 as text_look
+// gives it; 43 (EGA on an enhanced colour monitor, VGA) and 50 (VGA) in the
+// 8x8 font the BIOS loads for them, in the adapter's cell width (9 on
+// VGA). Nothing for a size the adapter cannot show.
+std::optional<TextLook> text_look_for_rows(AdapterKind kind, Monitor monitor, int16_t mode, int rows);
 
-// The monochrome palette of text mode 7: black, normal and intense video.
-inline constexpr uint8_t mono_black = 0, mono_normal = 1, mono_intense = 2;
+// The colours a text mode's attributes are drawn with: mono_text_palette
+// for monochrome attributes, else the 16 attribute colours.
+std::span<const Rgb> text_palette(const TextLook& look);
 
+// The cursor of a text mode: the scan lines `top` to `bottom` (0-based,
+// inclusive) of the cell at `row`, `column` (0-based) drawn in the cell's
+// foreground colour, as the CRT controller does in its visible phase.
+struct TextCursor {
+  int row = 0, column = 0;
+  int top = 0, bottom = 0;
+};
+
+// A text screen of `columns` x `rows` cells (row by row; `cells` must hold
+// that many) drawn in `look` with `glyphs` (of look.cell_height rows; null:
+// blank cells) and `palette` (text_palette(look), or colours of the
+// caller's own with an entry for every value the attributes select).
+Image render_text(std::span<const TextCell> cells, int columns, int rows, const TextLook& look,
+                  const GlyphTable* glyphs, std::span<const Rgb> palette,
+                  std::optional<TextCursor> cursor = std::nullopt);
+
+// The adapter's screen as its monitor shows it (no cursor is drawn).
 Image render_screen(const Adapter& adapter);
 
 // The image as 3 bytes (red, green, blue) a pixel, row by row.

@@ -9,6 +9,7 @@
 #include "hbapierr.h"
 #include "base/ascii_case.h"
 #include "gfx/snapshot.h"
+#include "harbour/chart_window.h"
 #include "harbour/gt_screen.h"
 #include "harbour/package.h"
 
@@ -73,7 +74,8 @@ void sx_machine() {
 // SX_SNAPSHOT( cFile ) --> lWritten
 // Writes the emulated screen as it is shown now as a PNG file: in a chart
 // mode its pixels, in a text mode Harbour's own screen with the chart
-// commands' text among the application's. The file is replaced whole or
+// commands' text among the application's (under GTSX: what its window
+// shows, the cursor with it). The file is replaced whole or
 // not at all; a file that cannot be written raises a SURVEYX/5 create
 // error.
 void sx_snapshot() {
@@ -82,14 +84,60 @@ void sx_snapshot() {
     hb_retl(HB_FALSE);
     return;
   }
-  gfx::Adapter shown = harbour::package().adapter();
-  if (!shown.graphics()) harbour::GtScreen::copy_into(shown);
-  if (const auto error = gfx::write_snapshot(shown, hb_parc(1))) {
+  harbour::Package& package = harbour::package();
+  harbour::ShownScreen* driver = harbour::shown_screen();
+  const gfx::Image shown = driver != nullptr ? driver->picture() : harbour::GtScreen::picture(package.adapter());
+  if (const auto error = gfx::write_png(shown, hb_parc(1))) {
     harbour::raise_error(EG_CREATE, 5, error->c_str());
     hb_retl(HB_FALSE);
     return;
   }
   hb_retl(HB_TRUE);
+}
+
+// SX_PRINTER( [cTarget] ) --> lSet
+// The printer the chart prints go to from now on, instead of where SET
+// PRINTER TO points: a file or device path, "cups:QUEUE" for a CUPS queue
+// (one CUPS job per chart print, titled with the program's name), "cups:"
+// for the default destination. No target, or "", goes back to SET PRINTER.
+// A target that names no printer raises a SURVEYX/2 argument error; a job
+// that could not be sent (kept as surveyx-unsent-N.prn) a SURVEYX/5 write
+// error.
+void sx_printer() {
+  harbour::Package& package = harbour::package();
+  const std::string target = HB_ISCHAR(1) ? std::string(hb_parc(1), hb_parclen(1)) : std::string();
+  std::string title = "harbour";
+  if (hb_cmdargARGC() > 0 && hb_cmdargARGV()[0] != nullptr) {
+    const std::string_view program = hb_cmdargARGV()[0];
+    title = std::string(program.substr(program.find_last_of('/') == std::string_view::npos ? 0 : program.find_last_of('/') + 1));
+  }
+  std::string problem;
+  const bool opened = package.set_printer(target, title, problem);
+  if (!problem.empty()) {
+    harbour::raise_error(opened ? EG_WRITE : EG_ARG, opened ? 5 : 2, problem.c_str());
+  }
+  hb_retl(opened ? HB_TRUE : HB_FALSE);
+}
+
+// SX_WINDOW( [lShow] ) --> lOn
+// For an application linked with another terminal driver: with .T., the
+// chart screen is shown in a window of its own whenever a chart mode is set
+// (opened by CHART_OPEN, closed by CHART_CLOSE), its keys going to Harbour's
+// key buffer; .F. closes it, as closing the window does. Gives whether the
+// chart window is on after the call. A window that cannot open (no
+// display, no SDL) raises a SURVEYX/6 open error and leaves it off. Under
+// GTSX, whose own window shows the chart, it does nothing and gives .T.
+void sx_window() {
+  harbour::package();
+  if (harbour::shown_screen() != nullptr) {
+    hb_retl(HB_TRUE);
+    return;
+  }
+  if (HB_ISLOG(1)) {
+    const std::string error = harbour::set_chart_window(hb_parl(1));
+    if (!error.empty()) harbour::raise_error(EG_OPEN, 6, error.c_str());
+  }
+  hb_retl(harbour::chart_window_on() ? HB_TRUE : HB_FALSE);
 }
 
 }  // namespace
@@ -99,3 +147,5 @@ HB_FUNC( X_SCREEN ) { harbour::call_routine("X_SCREEN"); }
 HB_FUNC( X_REWORD ) { harbour::call_routine("X_REWORD"); }
 HB_FUNC( SX_MACHINE ) { harbour::run_guarded(&sx_machine); }
 HB_FUNC( SX_SNAPSHOT ) { harbour::run_guarded(&sx_snapshot); }
+HB_FUNC( SX_PRINTER ) { harbour::run_guarded(&sx_printer); }
+HB_FUNC( SX_WINDOW ) { harbour::run_guarded(&sx_window); }

@@ -29,27 +29,32 @@ void GtScreen::clear() {
   hb_gtScrollEx(0, 0, hb_gtMaxRow(), hb_gtMaxCol(), blank_attribute, ' ', 0, 0);
 }
 
-void GtScreen::copy_into(gfx::Adapter& adapter) {
-  const int rows = std::min<int>(adapter.info().rows, hb_gtMaxRow() + 1);
-  const int columns = std::min<int>(adapter.info().columns, hb_gtMaxCol() + 1);
-  if (rows <= 0 || columns <= 0) return;
+gfx::Image GtScreen::picture(const gfx::Adapter& adapter) {
+  if (adapter.graphics()) return gfx::render_screen(adapter);
+  const gfx::ModeInfo& info = adapter.info();
+  const int rows = std::min<int>(info.rows, hb_gtMaxRow() + 1);
+  const int columns = std::min<int>(info.columns, hb_gtMaxCol() + 1);
+  const auto own = adapter.text_cells();
+  std::vector<gfx::TextCell> cells(own.begin(), own.end());
   HB_SIZE size = 0;
-  hb_gtRectSize(0, 0, rows - 1, columns - 1, &size);
+  if (rows > 0 && columns > 0) hb_gtRectSize(0, 0, rows - 1, columns - 1, &size);
   // Two bytes a cell, character and attribute, unless the application
   // switched the GT to its extended buffer; the cells then stay as drawn.
-  const auto cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
-  if (size != 2 * cells) return;
-  std::vector<uint8_t> saved(size);
-  hb_gtSave(0, 0, rows - 1, columns - 1, saved.data());
-  const auto target = adapter.text_cells();
-  const auto pitch = static_cast<std::size_t>(adapter.info().columns);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      const std::size_t at = 2 * (static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + c);
-      target[static_cast<std::size_t>(r) * pitch + static_cast<std::size_t>(c)] = gfx::TextCell{saved[at], saved[at + 1]};
+  const auto count = static_cast<std::size_t>(std::max(rows, 0)) * static_cast<std::size_t>(std::max(columns, 0));
+  if (count > 0 && size == 2 * count) {
+    std::vector<uint8_t> saved(size);
+    hb_gtSave(0, 0, rows - 1, columns - 1, saved.data());
+    const auto pitch = static_cast<std::size_t>(info.columns);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        const std::size_t at = 2 * (static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + c);
+        cells[static_cast<std::size_t>(r) * pitch + static_cast<std::size_t>(c)] = gfx::TextCell{saved[at], saved[at + 1]};
+      }
     }
   }
-  adapter.touch();
+  const gfx::TextLook look = gfx::text_look(adapter.kind(), adapter.monitor(), info.mode);
+  return gfx::render_text(cells, info.columns, info.rows, look, adapter.glyphs(look.cell_height),
+                          gfx::text_palette(look));
 }
 
 }  // namespace harbour

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gfx/adapter.h"
+#include "gfx/render.h"
 
 namespace harbour {
 
@@ -17,10 +18,11 @@ class GtScreen final : public gfx::TextSink {
   // mode set.
   void clear() override;
 
-  // Puts Harbour's screen, as SAVESCREEN() gives it, into the text cells of
-  // `adapter` (as far as both reach), so that a snapshot of a text mode
-  // shows the application's output with the chart commands' text.
-  static void copy_into(gfx::Adapter& adapter);
+  // The screen as `adapter` shows it, with Harbour's screen, as
+  // SAVESCREEN() gives it, in place of its text cells (as far as both
+  // reach) in a text mode, so that a snapshot of a text mode shows the
+  // application's output with the chart commands' text.
+  static gfx::Image picture(const gfx::Adapter& adapter);
 };
 
 }  // namespace harbour

@@ -9,7 +9,8 @@ namespace harbour {
 // Looks at Harbour's next key (hb_inkeyNext) without taking it, so the
 // application's next INKEY() reads the key that ended the wait. Between
 // looks it lets Harbour run its idle tasks, which also gives up the
-// processor for a moment.
+// processor for a moment; under GTSX it sleeps in the window's event wait
+// in between.
 class HarbourKeyboard final : public dos::KeyboardDevice {
  public:
   // Throws WaitAbandoned once the application has been asked to end or to

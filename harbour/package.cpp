@@ -7,6 +7,7 @@
 
 #include "dos/keyboard.h"
 #include "gfx/font.h"
+#include "harbour/chart_window.h"
 #include "hbapi.h"
 #include "hbapierr.h"
 #include "hbapiitm.h"
@@ -49,8 +50,31 @@ std::string Package::take_glyph_error() {
   return glyph_error_;
 }
 
-Package& package() {
+bool Package::set_printer(std::string_view target, std::string_view job_title, std::string& problem) {
+  problem.clear();
+  const std::optional<std::string> ended = files_.end_printer_job();
+  if (std::string error = printer_.set_target(target, job_title); !error.empty()) {
+    problem = error;
+    return false;
+  }
+  if (ended) problem = *ended;
+  return true;
+}
+
+Package& package_instance() {
   static Package instance;
+  return instance;
+}
+
+namespace {
+ShownScreen* current_shown_screen = nullptr;
+}
+
+ShownScreen* shown_screen() { return current_shown_screen; }
+void set_shown_screen(ShownScreen* screen) { current_shown_screen = screen; }
+
+Package& package() {
+  Package& instance = package_instance();
   const std::string glyph_error = instance.take_glyph_error();
   if (!glyph_error.empty()) {
     raise_error(EG_OPEN, 4, (glyph_error + "; text on the chart screen is left blank").c_str());
@@ -101,6 +125,9 @@ void call_routine(std::string_view name) {
   } catch (const std::exception& e) {
     end_program(e.what());
   }
+  // The chart window (SX_WINDOW) follows the mode the routine left.
+  const std::string window_error = follow_chart_mode();
+  if (!window_error.empty()) raise_error(EG_OPEN, 6, window_error.c_str());
 }
 
 void end_program(const char* message) {

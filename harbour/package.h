@@ -38,6 +38,12 @@ class Package {
   std::string take_glyph_error();
   ExtendBinding& binding() { return binding_; }
   HarbourKeyboard& keyboard() { return keyboard_; }
+  // SX_PRINTER: ends the printer's job in progress, then sends the chart
+  // prints to the printer `target` names (empty: back to SET PRINTER).
+  // Gives false, with the reason in `problem`, for a target that names no
+  // printer; true otherwise, with `problem` saying what went wrong with
+  // the job it ended, if anything.
+  bool set_printer(std::string_view target, std::string_view job_title, std::string& problem);
   // True while a module routine runs (an idle task may call back in).
   bool in_routine() const { return depth_ > 0; }
 
@@ -58,6 +64,24 @@ class Package {
 // The package, made at its first use. Reports a font that could not be
 // loaded as a Harbour runtime error, once.
 Package& package();
+// The same without the report, for a terminal driver starting before
+// Harbour can raise errors (the report comes at the next package()).
+Package& package_instance();
+
+// A terminal driver that shows the package's screen itself (GTSX): what it
+// shows now is what SX_SNAPSHOT writes.
+class ShownScreen {
+ public:
+  virtual ~ShownScreen() = default;
+  virtual gfx::Image picture() = 0;
+  // Waits up to `ms` for a key or a close, asleep, showing the screen as
+  // it changes.
+  virtual void wait_for_input(int ms) = 0;
+};
+// The driver showing the screen, or null (Harbour's screen is another
+// GT's). Set by the driver for its lifetime.
+ShownScreen* shown_screen();
+void set_shown_screen(ShownScreen* screen);
 
 // Runs the module routine of that name with the parameters of the Harbour
 // function call in progress; its result becomes the call's return value.

@@ -22,6 +22,10 @@ bool is_harbour_default(const char* setting) {
 HarbourPrinter::HarbourPrinter() : default_printer_(printers::open_printer("printer.prn").printer) {}
 
 dos::WriteResult HarbourPrinter::write(std::span<const uint8_t> bytes) {
+  if (chosen_) {
+    default_used_ = true;
+    return chosen_->write(bytes);
+  }
   if (is_harbour_default(hb_setGetCPtr(HB_SET_PRINTFILE))) {
     default_used_ = true;
     return default_printer_->write(bytes);
@@ -41,7 +45,19 @@ dos::WriteResult HarbourPrinter::write(std::span<const uint8_t> bytes) {
 std::optional<std::string> HarbourPrinter::end_job() {
   if (!default_used_) return std::nullopt;
   default_used_ = false;
-  return default_printer_->end_job();
+  return chosen_ ? chosen_->end_job() : default_printer_->end_job();
+}
+
+std::string HarbourPrinter::set_target(std::string_view target, std::string_view job_title) {
+  std::unique_ptr<printers::Printer> next;
+  if (!target.empty()) {
+    printers::OpenedPrinter opened = printers::open_printer(target, job_title);
+    if (!opened.printer) return opened.error;
+    next = std::move(opened.printer);
+  }
+  chosen_ = std::move(next);
+  default_used_ = false;
+  return "";
 }
 
 }  // namespace harbour

@@ -24,11 +24,19 @@ class HarbourPrinter final : public dos::PrinterDevice {
   // ADDITIVE).
   HarbourPrinter();
   dos::WriteResult write(std::span<const uint8_t> bytes) override;
-  // Ends the job on printer.prn's printer when the job went there; Harbour's
-  // own printer handle takes the stream as it comes.
+  // Ends the job on printer.prn's printer, or on the one SX_PRINTER chose,
+  // when the job went there; Harbour's own printer handle takes the stream
+  // as it comes.
   std::optional<std::string> end_job() override;
 
+  // SX_PRINTER: from now on the bytes go to the printer `target` names (a
+  // file or device path, cups:QUEUE, cups:), whatever SET PRINTER says;
+  // an empty target goes back to Harbour's printer. Gives why a target
+  // names no printer, or "". The job in progress must have ended.
+  std::string set_target(std::string_view target, std::string_view job_title);
+
  private:
+  std::unique_ptr<printers::Printer> chosen_;
   std::unique_ptr<printers::Printer> default_printer_;
   bool default_used_ = false;
 };

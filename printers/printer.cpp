@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "dos/printer_port.h"
+#include "printers/cups_printer.h"
 
 namespace printers {
 namespace {
@@ -24,8 +25,13 @@ class PortPrinter final : public Printer {
 
 }  // namespace
 
-OpenedPrinter open_printer(std::string_view target) {
-  if (target.empty()) return {nullptr, "no printer given (a file or device path)"};
+OpenedPrinter open_printer(std::string_view target, std::string_view job_title) {
+  if (target.empty()) return {nullptr, "no printer given (a file or device path, or cups:QUEUE)"};
+  if (target.substr(0, cups_prefix.size()) == cups_prefix) {
+    std::string error;
+    std::unique_ptr<Printer> printer = open_cups_printer(target, job_title, error);
+    return {std::move(printer), error};
+  }
   return {std::make_unique<PortPrinter>(std::string(target)), {}};
 }
 

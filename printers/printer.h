@@ -32,6 +32,8 @@ struct OpenedPrinter {
   std::unique_ptr<Printer> printer;
   std::string error;
 };
-OpenedPrinter open_printer(std::string_view target);
+// A target "cups:QUEUE" (or "cups:", the default destination) is a CUPS
+// queue whose jobs carry `job_title` (printers/cups_printer.h).
+OpenedPrinter open_printer(std::string_view target, std::string_view job_title = "surveyx");
 
 }  // namespace printers

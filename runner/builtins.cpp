@@ -145,10 +145,7 @@ Value restscreen(Machine& machine, std::span<const Value> args) {
 // cannot write anywhere else. Gives .T. once written.
 Value sx_snapshot(Machine& machine, std::span<const Value> args) {
   const std::string& name = string_arg(args, 0, "SX_SNAPSHOT");
-  const bool plain = !name.empty() && name.size() <= 128 && name[0] != '.' &&
-                     std::all_of(name.begin(), name.end(), [](char c) {
-                       return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
-                     });
+  const bool plain = plain_file_name(name);
   auto ends_png = [&] {
     if (name.size() < 5) return false;
     return base::lower(name.substr(name.size() - 4)) == ".png";
@@ -162,10 +159,17 @@ Value sx_snapshot(Machine& machine, std::span<const Value> args) {
   return true;
 }
 
+// PROW(), PCOL(): the row and column the printer's head stands at, as the
+// script's own printer output moved it (SET PRINTER ON, ?, ??, EJECT).
+Value prow(Machine& machine, std::span<const Value>) { return static_cast<double>(machine.script_printer().prow()); }
+Value pcol(Machine& machine, std::span<const Value>) { return static_cast<double>(machine.script_printer().pcol()); }
+
 constexpr std::array kBuiltins{
     Builtin{"CHR", 1, 1, &chr},
     Builtin{"INKEY", 0, 0, &inkey},
     Builtin{"LEN", 1, 1, &len},
+    Builtin{"PCOL", 0, 0, &pcol},
+    Builtin{"PROW", 0, 0, &prow},
     Builtin{"REPLICATE", 2, 2, &replicate},
     Builtin{"RESTSCREEN", 5, 5, &restscreen},
     Builtin{"SAVESCREEN", 0, 4, &savescreen},

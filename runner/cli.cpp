@@ -21,14 +21,15 @@ namespace runner {
 namespace {
 
 constexpr const char* usage_text =
-    "Usage: surveyx demo [--adapter NAME] [--monitor NAME] [-o DIR] [--window] [--no-wait]\n"
+    "Usage: surveyx demo [--adapter NAME] [--monitor NAME] [-o DIR] [--printer cups:QUEUE] [--window] [--no-wait]\n"
     "       surveyx run SCRIPT [options]\n"
     "       surveyx preview FILE [-o OUT.png|OUT.pdf] [--format escp|pcl] [--paper a4|letter] [--dots]\n"
     "       surveyx --help | --version\n"
     "\n"
-    "demo draws a survey result chart, prints it and shows a text screen,\n"
-    "writing chart.png, screen.png, printer.prn and print-preview.png into DIR\n"
-    "(default surveyx-demo).\n"
+    "demo draws a survey result chart, prints a report and the chart and shows\n"
+    "a text screen, writing chart.png, screen.png, printer.prn and\n"
+    "print-preview.png into DIR (default surveyx-demo); with --printer it prints\n"
+    "on that CUPS queue instead of into printer.prn.\n"
     "run runs SCRIPT, a script of host calls, on an emulated DOS machine with\n"
     "the survey chart module: CFUNCZ, X_SCREEN and X_REWORD are called as the\n"
     "survey application calls them.\n"
@@ -42,7 +43,9 @@ constexpr const char* usage_text =
     "  --trace FILE    write one JSON object a line for every routine call\n"
     "  --png FILE      when the script has run to its end, write the screen as a PNG\n"
     "  --printer PATH  where the printer writes: a file, created and appended to,\n"
-    "                  or a device such as /dev/usb/lp0 (default: printer.prn)\n"
+    "                  or a device such as /dev/usb/lp0 (default: printer.prn);\n"
+    "                  cups:QUEUE sends each print job to that CUPS queue, cups:\n"
+    "                  to the default one\n"
     "  --window        show the screen in a window as it changes; keys typed there go\n"
     "                  to the key buffer; when the script ends, a key or closing the\n"
     "                  window ends the program\n"
@@ -88,12 +91,16 @@ bool read_file(const std::string& path, std::string& text, std::string& error) {
 
 // How much went to the printer, and whether it refused a write; nothing
 // when the run printed nothing.
-void report_printer(const printers::Printer& printer, std::ostream& err) {
+void report_printer(const printers::Printer& printer, int failed_jobs, std::ostream& err) {
   const auto bytes = printer.bytes_taken();
-  if (bytes == 0 && printer.last_error() == 0) return;
+  if (bytes == 0 && printer.last_error() == 0 && failed_jobs == 0) return;
   err << "surveyx: " << bytes << (bytes == 1 ? " byte" : " bytes") << " to the printer (" << printer.target()
       << ")";
-  if (printer.last_error() != 0) err << "; a write failed: " << std::strerror(printer.last_error());
+  if (failed_jobs > 0) {
+    err << "; " << failed_jobs << (failed_jobs == 1 ? " job" : " jobs") << " could not be sent";
+  } else if (printer.last_error() != 0) {
+    err << "; a write failed: " << std::strerror(printer.last_error());
+  }
   err << '\n';
 }
 
@@ -124,9 +131,14 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     return exit_usage;
   }
 
+  // A print queue's jobs carry the script's name, as a spooler names a
+  // job after the program that printed it.
+  MachineOptions machine_options = options.machine;
+  machine_options.job_title =
+      options.script == "-" ? std::string("standard input") : std::filesystem::path(options.script).filename().string();
   std::optional<Machine> machine_holder;
   try {
-    machine_holder.emplace(options.machine);
+    machine_holder.emplace(machine_options);
   } catch (const std::invalid_argument& e) {
     err << "surveyx run: " << e.what() << "\nTry 'surveyx --help'.\n";
     return exit_usage;
@@ -135,6 +147,10 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     return exit_run_error;
   }
   Machine& machine = *machine_holder;
+  machine.set_printer_report([&err](const std::string& message) {
+    err << "surveyx run: " << message << '\n';
+    err.flush();
+  });
 
   // The window opens before any output is started, so that a run that
   // cannot have its window leaves nothing behind.
@@ -176,15 +192,11 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     }
     return exit_ok;
   }();
-  // The end of the run ends the printer's last job, whatever ended the run.
-  int printer_status = exit_ok;
-  try {
-    machine.end_printer_job();
-  } catch (const PrinterJobError& e) {
-    err << "surveyx run: " << e.what() << '\n';
-    printer_status = exit_run_error;
-  }
-  report_printer(machine.printer(), err);
+  // The end of the run ends the printer's last job, whatever ended the
+  // run; a job the printer could not take fails the run.
+  machine.end_printer_job();
+  const int printer_status = machine.failed_printer_jobs() > 0 ? exit_run_error : exit_ok;
+  report_printer(machine.printer(), machine.failed_printer_jobs(), err);
   // The snapshot shows a script that ran to its end; after a failure the
   // screen is half-drawn and an older snapshot is left as it was.
   int result = status != exit_ok ? status : printer_status;

@@ -22,11 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Its own output directory, and the options of `surveyx run` it passes
-// through; everything else about the run (script, printer, keys) is the
-// demo's.
-constexpr OptionSpec demo_options[] = {
-    {"-o", "directory"}, {"--adapter", "value"}, {"--monitor", "value"}, {"--window", ""}, {"--no-wait", ""}};
+// Its own output directory, a CUPS queue to print on instead of its own
+// printer.prn, and the options of `surveyx run` it passes through;
+// everything else about the run (script, keys) is the demo's.
+constexpr OptionSpec demo_options[] = {{"-o", "directory"}, {"--printer", "value"}, {"--adapter", "value"},
+                                       {"--monitor", "value"}, {"--window", ""},        {"--no-wait", ""}};
 
 // The pages of the printer data side by side, as they come out of the
 // printers, written under a temporary name and renamed into place. Gives
@@ -50,6 +50,7 @@ std::string write_print_preview(const fs::path& printer, const fs::path& picture
 int demo_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   fs::path dir = "surveyx-demo";
   bool window = false;
+  std::optional<std::string> queue;
   std::vector<std::string> run_args;
   try {
     read_arguments(args, demo_options, [&](const Argument& a) {
@@ -57,6 +58,14 @@ int demo_command(const std::vector<std::string>& args, std::ostream& out, std::o
       if (a.name == "-o") {
         if (a.value->empty()) throw UsageError{"option '-o' needs a directory"};
         dir = *a.value;
+        return;
+      }
+      if (a.name == "--printer") {
+        if (a.value->rfind("cups:", 0) != 0) {
+          throw UsageError{"the demo prints into its own printer.prn; --printer takes a CUPS queue (cups:QUEUE, or "
+                           "cups: for the default one), not '" + *a.value + "'"};
+        }
+        queue = *a.value;
         return;
       }
       if (a.name == "--window") window = true;
@@ -69,7 +78,7 @@ int demo_command(const std::vector<std::string>& args, std::ostream& out, std::o
   }
 
   const fs::path printer = dir / "printer.prn";
-  run_args.insert(run_args.end(), {"demo.prg", "-o", dir.string(), "--printer", printer.string()});
+  run_args.insert(run_args.end(), {"demo.prg", "-o", dir.string(), "--printer", queue.value_or(printer.string())});
   // The chart waits for a key before it is printed. In a window a person
   // presses it; otherwise it is typed ahead, as there is nobody to look.
   if (!window) run_args.insert(run_args.end(), {"--keys", " "});
@@ -94,6 +103,14 @@ int demo_command(const std::vector<std::string>& args, std::ostream& out, std::o
 
   const int status = run_source(options, demo_script, out, err);
   if (status != exit_ok) return status;
+  // On a print queue the pages come out of the queue's printer.
+  if (queue) {
+    out << "surveyx demo: printed on " << *queue << "; wrote\n";
+    for (const char* name : {"chart.png", "screen.png"}) {
+      if (fs::exists(dir / name)) out << "  " << (dir / name).string() << '\n';
+    }
+    return exit_ok;
+  }
 
   if (const std::string problem = write_print_preview(printer, dir / "print-preview.png"); !problem.empty()) {
     err << "surveyx demo: print preview: " << problem << '\n';

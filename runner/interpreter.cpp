@@ -40,15 +40,25 @@ class Interpreter {
     try {
       switch (s.kind) {
         case StmtKind::call: eval(*s.exprs[0]); break;
-        case StmtKind::print: {
-          std::string text;
-          for (std::size_t i = 0; i < s.exprs.size(); ++i) {
-            if (i > 0) text += ' ';
-            text += format_value(eval(*s.exprs[i]));
+        case StmtKind::print:
+        case StmtKind::print_same_line: print(s); break;
+        case StmtKind::eject:
+          printer().eject();
+          machine_.end_printer_job();  // a page of text is a job of its own
+          break;
+        case StmtKind::set_printer: printer().set_printer_on(s.flag); break;
+        case StmtKind::set_console: printer().set_console_on(s.flag); break;
+        case StmtKind::set_printer_to: {
+          // What went to the printer so far is a job of the device it went to.
+          machine_.end_printer_job();
+          if (s.exprs.empty()) {
+            printer().reset_printer();
+            break;
           }
-          text += '\n';
-          out_.out << text;
-          out_.out.flush();
+          const Value v = eval(*s.exprs[0]);
+          const std::string* name = std::get_if<std::string>(&v);
+          if (name == nullptr) throw ScriptError(std::string("SET PRINTER TO needs a file name, got ") + kind_name(v));
+          printer().set_printer_to(*name, s.flag);
           break;
         }
         case StmtKind::keyboard: {
@@ -71,8 +81,6 @@ class Interpreter {
       throw RunError(line_, e.what());
     } catch (const host::HostError& e) {
       throw RunError(line_, e.what());
-    } catch (const PrinterJobError& e) {
-      throw RunError(line_, e.what());
     } catch (const dos::NoKeyPossible& e) {
       throw NoKeyError(line_, e.what());
     } catch (const dos::ConsoleClosed& e) {
@@ -80,6 +88,54 @@ class Interpreter {
     }
   }
 
+  ScriptPrinter& printer() { return machine_.script_printer(); }
+
+  // `?` and `??`. On the printer `?` starts its line with CR LF, as the DOS
+  // run time sent it. On standard output a `?` line is written whole, with
+  // its LF, as soon as it is printed, so that a reader sees each line as it
+  // comes; `??` adds to a line only `??` began, which ends at the next `?`
+  // or with the run.
+  void print(const Stmt& s) {
+    std::string text;
+    for (std::size_t i = 0; i < s.exprs.size(); ++i) {
+      if (i > 0) text += ' ';
+      text += format_value(eval(*s.exprs[i]));
+    }
+    const bool new_line = s.kind == StmtKind::print;
+    if (printer().console_on()) {
+      if (new_line) {
+        if (console_line_open_) out_.out << '\n';
+        out_.out << text << '\n';
+        console_line_open_ = false;
+      } else if (!text.empty()) {
+        out_.out << text;
+        console_line_open_ = true;
+      }
+      out_.out.flush();
+    }
+    if (printer().printer_on()) {
+      if (new_line) {
+        printer().new_line(text);
+      } else {
+        printer().same_line(text);
+      }
+    }
+  }
+
+ public:
+  // The end of the run, whichever way it ends: the open console line is
+  // ended, the printer settings go back to those of a program's start.
+  void finish() {
+    if (console_line_open_) {
+      out_.out << '\n';
+      out_.out.flush();
+      console_line_open_ = false;
+    }
+    machine_.end_printer_job();
+    printer().end_run();
+  }
+
+ private:
   void count_step() {
     if (out_.max_steps != 0 && ++steps_ > out_.max_steps) {
       throw StepLimitError(line_, "the run passed its limit of " + std::to_string(out_.max_steps) + " steps");
@@ -214,13 +270,20 @@ class Interpreter {
   std::vector<Value> vars_;
   int line_ = 0;
   std::uint64_t steps_ = 0;
+  bool console_line_open_ = false;
 };
 
 }  // namespace
 
 void run_script(const Script& script, Machine& machine, RunOutput output) {
   Interpreter interp(script, machine, output);
-  interp.block(script.statements);
+  try {
+    interp.block(script.statements);
+  } catch (...) {
+    interp.finish();
+    throw;
+  }
+  interp.finish();
 }
 
 }  // namespace runner

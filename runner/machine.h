@@ -22,6 +22,7 @@
 #include "gfx/adapter.h"
 #include "host/runtime.h"
 #include "printers/printer.h"
+#include "runner/script_printer.h"
 
 namespace runner {
 
@@ -38,14 +39,11 @@ struct MachineOptions {
   // Where SX_SNAPSHOT writes the pictures a script asks for.
   std::filesystem::path output_dir = ".";
   // The printer target (printers/printer.h) DOS handle 4 writes to: a file,
-  // created on the first write and appended to, or a character device.
+  // created on the first write and appended to, a character device, or a
+  // CUPS queue (cups:QUEUE).
   std::string printer = "printer.prn";
-};
-
-// The printer could not finish a job; the message says why.
-class PrinterJobError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  // The title of the jobs a print queue gets: the script's name.
+  std::string job_title = "surveyx";
 };
 
 class Machine {
@@ -60,12 +58,22 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   // Calls a routine with this machine's parts bound, as Runtime::call does
-  // (same result, same exceptions), and ends the printer's job when the
-  // routine printed (PrinterJobError when that fails).
+  // (same result, same exceptions). A chart print is a job of its own: the
+  // script's text printed before it ends there, its own job ends when it
+  // returns. Any other routine that printed ends its job too.
   std::optional<host::Value> call(host::Runtime::Routine routine, std::vector<host::Value> params);
   // Ends the printer's job if anything was printed since the last end, as
-  // the end of a run does. Throws PrinterJobError.
-  void end_printer_job();
+  // EJECT and the end of a run do. A job the printer cannot take (a print
+  // queue that cannot be reached, does not exist or refuses it) is
+  // reported, through the report function, and counted in
+  // failed_printer_jobs(); the run goes on. After a routine call, the
+  // chart print's error line on the screen shows its error number too.
+  // Gives whether the job (if any) went.
+  bool end_printer_job() { return end_job(false); }
+  // Where the messages about jobs that failed go (each one line, without a
+  // line feed); without one they are only counted.
+  void set_printer_report(std::function<void(const std::string&)> report) { printer_report_ = std::move(report); }
+  int failed_printer_jobs() const { return failed_printer_jobs_; }
 
   // The record call() binds.
   entry::Bindings bindings() { return {&host_, &display_, &keyboard_, &files_}; }
@@ -78,6 +86,8 @@ class Machine {
   // The printer the options name; files().attach_printer() can put another
   // device behind handle 4 for a while.
   printers::Printer& printer() { return *printer_; }
+  // Where the script's `?`, `??` and EJECT go when they go to the printer.
+  ScriptPrinter& script_printer() { return script_printer_; }
 
   // What runs between the statements of a script (the interpreter calls
   // tick() after each one and after each pass of a loop): a window shows
@@ -96,7 +106,12 @@ class Machine {
   std::unique_ptr<dos::KeySource> terminal_;
   std::unique_ptr<printers::Printer> printer_;
   dos::FileTable files_;
+  ScriptPrinter script_printer_;  // after files_: it gives handle 4 back when it ends
   std::function<void()> tick_;
+  std::function<void(const std::string&)> printer_report_;
+  int failed_printer_jobs_ = 0;
+
+  bool end_job(bool after_routine);
 };
 
 }  // namespace runner

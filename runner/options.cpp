@@ -32,7 +32,7 @@ const std::vector<OptionRow>& option_table() {
        }},
       {"--printer", "value",
        [](RunOptions& o, const std::string& v) {
-         if (v.empty()) throw UsageError{"--printer needs a file or device path"};
+         if (v.empty()) throw UsageError{"--printer needs a file or device path, or cups:QUEUE"};
          o.machine.printer = v;
        }},
       {"--adapter", "value",

@@ -11,7 +11,23 @@
 namespace runner {
 namespace {
 
-enum class Tok { ident, number, string, logical, lparen, rparen, comma, plus, minus, star, slash, question, assign, end };
+enum class Tok {
+  ident,
+  number,
+  string,
+  logical,
+  lparen,
+  rparen,
+  comma,
+  plus,
+  minus,
+  star,
+  slash,
+  question,
+  question2,
+  assign,
+  end
+};
 
 struct Token {
   Tok kind;
@@ -49,6 +65,13 @@ using base::upper;
 bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// Whether the tokens so far are SET PRINTER TO, after which a file name
+// may stand unquoted.
+bool names_file(const std::vector<Token>& toks) {
+  return toks.size() == 3 && toks[0].kind == Tok::ident && toks[0].text == "SET" && toks[1].kind == Tok::ident &&
+         toks[1].text == "PRINTER" && toks[2].kind == Tok::ident && toks[2].text == "TO";
+}
+
 // Splits one line into tokens, dropping a trailing `//` or `&&` comment.
 std::vector<Token> tokenize(std::string_view line, int line_no) {
   std::vector<Token> out;
@@ -64,6 +87,15 @@ std::vector<Token> tokenize(std::string_view line, int line_no) {
         (c == '&' && i + 1 < line.size() && line[i + 1] == '&'))
       break;
     const SourcePos pos = pos_at(i);
+    if (names_file(out) && c != '"' && c != '\'' && c != '(') {
+      // SET PRINTER TO report.txt: a file name written as it is, up to the
+      // next blank, kept as a string.
+      std::size_t j = i;
+      while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+      out.push_back({Tok::string, pos, std::string(line.substr(i, j - i))});
+      i = j;
+      continue;
+    }
     if (c == '"' || c == '\'') {
       const std::size_t close = line.find(c, i + 1);
       if (close == std::string_view::npos) fail(pos, "unterminated string");
@@ -109,6 +141,11 @@ std::vector<Token> tokenize(std::string_view line, int line_no) {
       while (j < line.size() && ident_char(line[j])) ++j;
       out.push_back({Tok::ident, pos, upper(line.substr(i, j - i))});
       i = j;
+      continue;
+    }
+    if (c == '?' && i + 1 < line.size() && line[i + 1] == '?') {
+      out.push_back({Tok::question2, pos, "??"});
+      i += 2;
       continue;
     }
     if (c == ':' && i + 1 < line.size() && line[i + 1] == '=') {
@@ -160,9 +197,9 @@ class Parser {
     at_ = 0;
     const Token& first = peek();
     if (first.kind == Tok::end) return;
-    if (first.kind == Tok::question) {
+    if (first.kind == Tok::question || first.kind == Tok::question2) {
       next();
-      Stmt s = make_stmt(StmtKind::print, first.pos);
+      Stmt s = make_stmt(first.kind == Tok::question ? StmtKind::print : StmtKind::print_same_line, first.pos);
       if (peek().kind != Tok::end) {
         s.exprs.push_back(expression(0));
         while (accept(Tok::comma)) s.exprs.push_back(expression(0));
@@ -176,6 +213,15 @@ class Parser {
       Stmt s = make_stmt(StmtKind::keyboard, first.pos);
       s.exprs.push_back(expression(0));
       finish(std::move(s));
+      return;
+    }
+    if (first.text == "EJECT" && peek(1).kind == Tok::end) {
+      next();
+      finish(make_stmt(StmtKind::eject, first.pos));
+      return;
+    }
+    if (first.text == "SET" && peek(1).kind == Tok::ident) {
+      set_statement();
       return;
     }
     if (first.text == "FOR" && peek(1).kind == Tok::ident) {
@@ -225,7 +271,48 @@ class Parser {
       finish(std::move(s));
       return;
     }
-    fail(first.pos, "expected a call, an assignment, '?', KEYBOARD, FOR or NEXT, found " + describe(first));
+    fail(first.pos, "expected a call, an assignment, '?', '?" "?', KEYBOARD, EJECT, SET, FOR or NEXT, found " +
+                        describe(first));
+  }
+
+  // SET PRINTER ON|OFF, SET CONSOLE ON|OFF, SET PRINTER TO [name [ADDITIVE]];
+  // the name a word as written, a string, or an expression in parentheses.
+  void set_statement() {
+    const Token set = next();
+    const Token what = next();
+    if (what.text != "PRINTER" && what.text != "CONSOLE") {
+      fail(what.pos, "SET " + what.text + " is not a setting here (SET PRINTER, SET CONSOLE)");
+    }
+    if (what.text == "PRINTER" && peek().kind == Tok::ident && peek().text == "TO") {
+      next();
+      Stmt s = make_stmt(StmtKind::set_printer_to, set.pos);
+      if (peek().kind != Tok::end) {
+        s.exprs.push_back(peek().kind == Tok::lparen ? expression(0) : value_of(Tok::string, "a file name"));
+        if (peek().kind == Tok::ident && peek().text == "ADDITIVE") {
+          next();
+          s.flag = true;
+        }
+      }
+      finish(std::move(s));
+      return;
+    }
+    const Token setting = next();
+    if (setting.kind != Tok::ident || (setting.text != "ON" && setting.text != "OFF")) {
+      fail(setting.pos, "expected ON or OFF after SET " + what.text + (what.text == "PRINTER" ? " (or TO)" : "") +
+                            ", found " + describe(setting));
+    }
+    Stmt s = make_stmt(what.text == "PRINTER" ? StmtKind::set_printer : StmtKind::set_console, set.pos);
+    s.flag = setting.text == "ON";
+    finish(std::move(s));
+  }
+
+  // The next token as a literal value of that kind.
+  ExprPtr value_of(Tok kind, const char* what) {
+    if (peek().kind != kind) fail(peek().pos, std::string("expected ") + what + ", found " + describe(peek()));
+    const Token t = next();
+    auto e = make_expr(ExprKind::string, t.pos);
+    e->text = t.text;
+    return e;
   }
 
   void end_of_script(int last_line) {

@@ -2,7 +2,12 @@
 // language, one statement a line, parsed whole before anything runs.
 //
 //   NAME(arg, , arg)          call a routine or built-in; empty args are absent
-//   ? expr, expr              print values separated by a blank
+//   ? expr, expr              a new line, then values separated by a blank
+//   ?? expr, expr             the values on the current line
+//   EJECT                     a form feed to the printer
+//   SET PRINTER ON|OFF        whether ? and ?? also go to the printer
+//   SET CONSOLE ON|OFF        whether they still go to standard output
+//   SET PRINTER TO [name [ADDITIVE]]  the printer to a file, or back
 //   KEYBOARD expr             type the characters of a string into the key buffer
 //   name := expr              assign a variable
 //   FOR name := a TO b [STEP s] ... NEXT [name]
@@ -45,13 +50,25 @@ struct Expr {
   int height = 1;             // levels of the tree below and with this node
 };
 
-enum class StmtKind { call, print, keyboard, assign, for_loop };
+enum class StmtKind {
+  call,
+  print,            // ?
+  print_same_line,  // ??
+  keyboard,
+  assign,
+  for_loop,
+  eject,
+  set_printer,     // flag: ON
+  set_console,     // flag: ON
+  set_printer_to,  // exprs: [name] or none; flag: ADDITIVE
+};
 
 struct Stmt {
   StmtKind kind = StmtKind::call;
   SourcePos pos;
-  std::vector<ExprPtr> exprs;  // call: [call]; print: values; keyboard, assign: [value]; for: [from, to, step?]
+  std::vector<ExprPtr> exprs;  // call: [call]; print, print_same_line: values; keyboard, assign: [value]; for: [from, to, step?]
   std::size_t slot = 0;        // assigned or loop variable
+  bool flag = false;           // the ON of a SET, the ADDITIVE of SET PRINTER TO
   std::vector<Stmt> body;      // loop body
 };
 

@@ -39,9 +39,20 @@ TEST(Demo, WritesTheChartTheTextScreenAndBothPrints) {
   EXPECT_GT(pages.width, pages.height) << "the sheets of both prints side by side";
 
   const std::string printed = slurp(dir / "out/printer.prn");
-  // The dot-matrix job starts with its first pass header, the page-printer
-  // job with a printer reset; each ends with LF FF.
-  EXPECT_EQ(printed.rfind("\r\x1b\x33\x18\n", 0), 0u);
+  // The text report comes first: a printer reset, the heading emphasized
+  // and double width, the table in code page 437's box-drawing characters,
+  // a form feed at its end. The dot-matrix job starts right after it with
+  // its first pass header, the page-printer job with a printer reset; each
+  // ends with LF FF.
+  const std::string heading("\x1b@\x1b" "E\x1bW\x01" "Customer satisfaction 2026\x1bW\x00\x1b" "F", 38);
+  EXPECT_EQ(printed.rfind(heading, 0), 0u);
+  const std::size_t report_end = printed.find('\f');
+  ASSERT_NE(report_end, std::string::npos);
+  const std::string report = printed.substr(0, report_end);
+  EXPECT_TRUE(holds(report, "\r\n\xda\xc4\xc4")) << "the table's top left corner starts a line";
+  EXPECT_TRUE(holds(report, "\r\n\xb3 Team     \xb3 4.12 (3.52)  \xb3"));
+  EXPECT_TRUE(holds(report, "\xc4\xc4\xd9\r\n")) << "the bottom right corner ends a line";
+  EXPECT_EQ(printed.compare(report_end + 1, 5, "\r\x1b\x33\x18\n"), 0);
   const std::size_t pcl = printed.find("\x1b" "E\x1b*t75R\x1b*r0A");
   ASSERT_NE(pcl, std::string::npos);
   EXPECT_EQ(printed.substr(pcl - 2, 2), "\n\f");

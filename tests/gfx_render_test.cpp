@@ -172,4 +172,58 @@ TEST(GfxRender, GraphicsModesGiveTheirPixelsAndPalette) {
   }
 }
 
+// render_text over cells of the caller's own: the cursor's scan lines in
+// the cell's foreground, every other pixel as without it.
+TEST(GfxRender, TextOfCallersCellsWithTheCursor) {
+  const gfx::GlyphTable table = glyphs(16);
+  const gfx::TextLook look = gfx::text_look(AdapterKind::vga, Monitor::analog, 3);
+  std::vector<gfx::TextCell> cells(4 * 2, gfx::TextCell{' ', 0x1E});
+  cells[5] = gfx::TextCell{'F', 0x4A};
+  const gfx::Image plain = gfx::render_text(cells, 4, 2, look, &table, gfx::text_palette(look));
+  const gfx::Image with = gfx::render_text(cells, 4, 2, look, &table, gfx::text_palette(look), gfx::TextCursor{1, 1, 13, 14});
+  ASSERT_EQ(plain.width, 36);
+  ASSERT_EQ(plain.height, 32);
+  EXPECT_EQ(plain.palette.size(), 16u);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 36; ++x) {
+      const bool cursor = x >= 9 && x < 18 && (y == 16 + 13 || y == 16 + 14);
+      const auto at = static_cast<std::size_t>(y) * 36 + static_cast<std::size_t>(x);
+      EXPECT_EQ(with.pixels[at], cursor ? 0x0A : plain.pixels[at]) << x << "," << y;
+    }
+  }
+  // The glyph's top bar in cell (1, 1): row 1 of the "F", 0xFE.
+  EXPECT_EQ(plain.pixels[static_cast<std::size_t>(17) * 36 + 9], 0x0A);
+  EXPECT_EQ(plain.pixels[static_cast<std::size_t>(17) * 36 + 16], 0x04);
+  EXPECT_EQ(plain.pixels[0], 0x01);
+}
+
+// The text sizes an adapter shows in 80 columns: 25 rows everywhere, 43 on
+// EGA (enhanced colour) and VGA, 50 on VGA, in 8-line cells.
+TEST(GfxRender, TextLookForRows) {
+  struct Case {
+    AdapterKind kind;
+    Monitor monitor;
+    int16_t mode;
+    int rows;
+    int cell_height;  // 0: not shown
+  };
+  const Case cases[] = {
+      {AdapterKind::vga, Monitor::analog, 3, 25, 16}, {AdapterKind::vga, Monitor::analog, 3, 43, 8},
+      {AdapterKind::vga, Monitor::analog, 3, 50, 8},  {AdapterKind::vga, Monitor::analog, 3, 30, 0},
+      {AdapterKind::ega, Monitor::enhanced, 3, 43, 8}, {AdapterKind::ega, Monitor::enhanced, 3, 50, 0},
+      {AdapterKind::ega, Monitor::colour, 3, 43, 0},  {AdapterKind::cga, Monitor::colour, 3, 43, 0},
+      {AdapterKind::mcga, Monitor::analog, 3, 50, 0}, {AdapterKind::mda, Monitor::mono, 7, 25, 14},
+      {AdapterKind::hercules, Monitor::mono, 7, 43, 0},
+  };
+  for (const Case& c : cases) {
+    const auto look = gfx::text_look_for_rows(c.kind, c.monitor, c.mode, c.rows);
+    const std::string what = std::string(gfx::adapter_name(c.kind)) + " " + std::to_string(c.rows) + " rows";
+    EXPECT_EQ(look.has_value(), c.cell_height != 0) << what;
+    if (look) {
+      EXPECT_EQ(look->cell_height, c.cell_height) << what;
+      EXPECT_EQ(look->cell_width, gfx::text_look(c.kind, c.monitor, c.mode).cell_width) << what;
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "window/keys.h"
 #include "window/layout.h"
 
@@ -96,6 +98,34 @@ TEST(WindowKeys, TextBecomesCodePage437Bytes) {
     std::deque<int> expected = c.keys;
     expected.push_front(1);
     EXPECT_EQ(keys, expected) << c.utf8;
+  }
+}
+
+// The runner's INKEY() codes of the keys of the window's own key type.
+TEST(WindowKeys, RunnerCodesOfKeys) {
+  using window::Key;
+  using window::KeyName;
+  struct Case {
+    Key key;
+    std::optional<int> code;
+  };
+  const Case cases[] = {
+      {{KeyName::character, 'x'}, 'x'},
+      {{KeyName::character, 0x84}, 0x84},
+      {{KeyName::character, 'a', false, false, true}, 'a'},
+      {{KeyName::character, 'a', false, true, false}, std::nullopt},
+      {{KeyName::enter}, 13},
+      {{KeyName::escape}, 27},
+      {{KeyName::tab, 0, true}, 9},
+      {{KeyName::up}, 5},
+      {{KeyName::page_down}, 3},
+      {{KeyName::f1}, 28},
+      {{KeyName::f1, 0, true}, 28},
+      {{KeyName::f10}, -9},
+      {{KeyName::f11}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(window::inkey_code(c.key), c.code) << static_cast<int>(c.key.name) << " " << int(c.key.character);
   }
 }
 

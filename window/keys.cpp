@@ -9,12 +9,13 @@
 namespace window {
 namespace {
 
-constexpr std::array<std::pair<SDL_Keycode, int>, 25> kKeyCodes{{
-    {SDLK_RETURN, 13},  {SDLK_KP_ENTER, 13}, {SDLK_ESCAPE, 27},  {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
-    {SDLK_UP, 5},       {SDLK_DOWN, 24},     {SDLK_LEFT, 19},    {SDLK_RIGHT, 4},     {SDLK_HOME, 1},
-    {SDLK_END, 6},      {SDLK_PAGEUP, 18},   {SDLK_PAGEDOWN, 3}, {SDLK_DELETE, 7},    {SDLK_INSERT, 22},
-    {SDLK_F1, 28},      {SDLK_F2, -1},       {SDLK_F3, -2},      {SDLK_F4, -3},       {SDLK_F5, -4},
-    {SDLK_F6, -5},      {SDLK_F7, -6},       {SDLK_F8, -7},      {SDLK_F9, -8},       {SDLK_F10, -9},
+constexpr std::array<std::pair<KeyName, int>, 24> kKeyCodes{{
+    {KeyName::enter, 13},     {KeyName::escape, 27}, {KeyName::backspace, 8}, {KeyName::tab, 9},
+    {KeyName::up, 5},         {KeyName::down, 24},   {KeyName::left, 19},     {KeyName::right, 4},
+    {KeyName::home, 1},       {KeyName::end, 6},     {KeyName::page_up, 18},  {KeyName::page_down, 3},
+    {KeyName::del, 7},        {KeyName::insert, 22}, {KeyName::f1, 28},       {KeyName::f2, -1},
+    {KeyName::f3, -2},        {KeyName::f4, -3},     {KeyName::f5, -4},       {KeyName::f6, -5},
+    {KeyName::f7, -6},        {KeyName::f8, -7},     {KeyName::f9, -8},       {KeyName::f10, -9},
 }};
 
 // The next code point of `s` from `at`, moving `at` past it; a malformed or
@@ -54,9 +55,15 @@ std::optional<char32_t> next_code_point(std::string_view s, std::size_t& at) {
 
 }  // namespace
 
-std::optional<int> inkey_code(SDL_Keycode key) {
-  for (const auto& [k, code] : kKeyCodes) {
-    if (k == key) return code;
+std::optional<int> inkey_code(const Key& key) {
+  if (key.name == KeyName::character) {
+    // A letter or digit held with Alt types itself, as its text did before
+    // the key press was told apart; with Ctrl it types nothing.
+    if (key.ctrl) return std::nullopt;
+    return key.character;
+  }
+  for (const auto& [name, code] : kKeyCodes) {
+    if (name == key.name) return code;
   }
   return std::nullopt;
 }

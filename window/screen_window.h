@@ -1,69 +1,68 @@
-// A desktop window (SDL2) that shows the emulated screen as it changes and
-// is the keyboard the person types on.
+// A desktop window (SDL2) that shows a screen source's picture as it
+// changes and hands it the keys typed there.
 //
 // The picture follows window/layout.h: 4:3 at a whole multiple of the
 // screen's width, centred, black around it, each screen pixel a block of
-// window pixels in the adapter's palette colours. The window starts at the
-// largest such size the desktop holds and takes the size that fits the new
-// mode whenever the mode changes (unless it is maximised); the person may
+// window pixels in the picture's palette colours. The window starts at the
+// largest such size the desktop holds and takes the size that fits a new
+// screen width whenever it changes (unless it is maximised); the person may
 // resize it freely.
 //
-// The screen is redrawn when it has changed, at most once a refresh of the
-// desktop's display (60 times a second when the display does not say): from
-// tick(), which the script calls between statements, and from every poll
-// for keys, so a wait for a key always shows the screen as it is. Events are
-// read at the same pace. Typed keys collect in the window until the key
-// buffer polls it (window/keys.h has their codes).
+// The picture is redrawn when the source's change counter moved, at most
+// once a refresh of the desktop's display (60 times a second when the
+// display does not say): from tick(), which the program calls between its
+// steps, and from every poll, so a wait for a key always shows the screen
+// as it is. Events are read at the same pace. Typed keys and a request to
+// close go to the source as they are read (window/screen_source.h).
 //
-// Once the window has been closed, tick() and poll() raise
-// dos::ConsoleClosed.
-//
-// SDL is started only by open(), so a run without a window never touches
-// the display; SDL's own SIGINT and SIGTERM handlers are left out, so
-// Ctrl-C in the terminal still ends the program.
+// SDL is loaded and started only by open() (window/sdl_api.h), so a program
+// without a window never touches it nor the display; SDL's own SIGINT and
+// SIGTERM handlers are left out, so Ctrl-C in the terminal still ends the
+// program.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
-#include "dos/keyboard.h"
-#include "gfx/adapter.h"
 #include "window/layout.h"
+#include "window/screen_source.h"
 
 namespace window {
 
-class ScreenWindow final : public dos::KeySource {
+class ScreenWindow {
  public:
   struct Opened {
     std::unique_ptr<ScreenWindow> window;
     std::string error;  // what went wrong when there is no window
   };
 
-  // A window on `adapter`'s screen, which must outlive it; shown at once.
-  // Fails when there is no display to open it on: neither DISPLAY nor
-  // WAYLAND_DISPLAY is set (unless SDL_VIDEODRIVER names a driver), or SDL
-  // cannot reach the display.
-  static Opened open(const gfx::Adapter& adapter);
+  // A window on `source`, which must outlive it; shown at once. Fails when
+  // SDL cannot be loaded or there is no display to open it on: neither
+  // DISPLAY nor WAYLAND_DISPLAY is set (unless SDL_VIDEODRIVER names a
+  // driver), or SDL cannot reach the display.
+  static Opened open(ScreenSource& source);
 
-  ~ScreenWindow() override;
+  ~ScreenWindow();
   ScreenWindow(const ScreenWindow&) = delete;
   ScreenWindow& operator=(const ScreenWindow&) = delete;
 
-  // dos::KeySource: the keys typed since the last poll. A zero timeout (a
-  // key read that does not wait) reads events only once a refresh.
-  void poll(std::deque<int>& buffer, int timeout_ms) override;
+  // Reads the events that wait and, when `timeout_ms` is above 0 and no key
+  // came with them, waits up to that long for a key or a request to close
+  // (asleep, in the window system's event wait), showing a changed picture
+  // meanwhile. A zero timeout (a key read that does not wait) reads events
+  // only once a refresh. Gives whether a key or a close went to the source.
+  bool poll(int timeout_ms);
 
-  // Between statements: reads events and shows a changed screen, each at
-  // most once a refresh.
+  // Between steps: reads events and shows a changed picture, each at most
+  // once a refresh.
   void tick();
 
-  // Shows the screen as it is now.
+  // Shows the picture as it is now.
   void show();
 
-  // After the run: shows the last screen, says so in the title and waits
+  // After the run: shows the last picture, says so in the title and waits
   // for a key press (modifier keys alone do not count) or for the window to
   // be closed. Keys typed before the call do not count.
   void wait_for_dismissal();
@@ -72,20 +71,21 @@ class ScreenWindow final : public dos::KeySource {
   struct Sdl;  // the SDL objects, in screen_window.cpp
   using Clock = std::chrono::steady_clock;
 
-  ScreenWindow(const gfx::Adapter& adapter, std::unique_ptr<Sdl> sdl);
-  // Reads every event that waits, first waiting up to `timeout_ms` for one.
-  void pump(int timeout_ms);
+  ScreenWindow(ScreenSource& source, std::unique_ptr<Sdl> sdl);
+  // Reads every event that waits, first waiting up to `timeout_ms` for one;
+  // gives how many keys and close requests went to the source.
+  int pump(int timeout_ms);
   void show_if_due();
   void fit_window_to(int screen_width);
 
-  const gfx::Adapter& adapter_;
+  ScreenSource& source_;
   std::unique_ptr<Sdl> sdl_;
-  std::deque<int> typed_;
   Clock::duration refresh_;
   Clock::time_point last_pump_{};
   Clock::time_point last_show_{};
   uint64_t shown_generation_ = 0;
   bool redraw_ = true;  // the window lost its picture (exposed, resized)
+  uint8_t swallow_text_ = 0;  // a letter just read with Ctrl or Alt, whose text may follow
   Size screen_size_;    // the screen the texture holds
   std::string title_suffix_;
   std::string title_;

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The Debian package of the build: its name and control fields, its files,
 # and the program run from where dpkg-deb -x unpacked it.
-#   deb.sh --build DIR --surveyx BIN --work DIR
+#   deb.sh --build DIR --surveyx BIN --work DIR [--cups]
+#   --cups: the build has the CUPS filter, which goes where CUPS looks
 set -uo pipefail
-build="" surveyx="" work=""
+build="" surveyx="" work="" cups=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
     --surveyx) surveyx="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
+    --cups) cups=1; shift ;;
     *) echo "deb.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
@@ -55,6 +57,11 @@ for f in ./usr/bin/surveyx ./usr/share/man/man1/surveyx.1.gz ./usr/share/doc/sur
          ./usr/share/doc/surveyx/changelog.Debian.gz ./usr/share/doc/surveyx/README.md; do
   echo "$listing" | grep -qx "$f" || fail "the package has no $f"
 done
+if [ "$cups" -eq 1 ]; then
+  for f in ./usr/lib/cups/filter/surveyxtopdf ./usr/share/cups/mime/surveyx.types ./usr/share/cups/mime/surveyx.convs; do
+    echo "$listing" | grep -qx "$f" || fail "the package has no $f"
+  done
+fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

@@ -28,6 +28,10 @@ if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
   exit 1
 fi
 
+# Nothing goes outside the prefix.
+outside=$(grep -v "^$prefix/" "$build/install_manifest.txt")
+[ -z "$outside" ] || fail "installed outside the prefix: $outside"
+
 for f in bin/surveyx share/man/man1/surveyx.1.gz share/doc/surveyx/README.md share/doc/surveyx/copyright \
          share/doc/surveyx/changelog.Debian.gz share/doc/surveyx/docs/preview.md share/doc/surveyx/examples/demo.prg; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"

@@ -1,5 +1,6 @@
-* The main job: a survey result chart on the screen, printed on a dot-matrix
-* and on a page printer, then a text screen unpacked from a packed image.
+* The main job: a survey result chart on the screen, a one-page text report
+* of its results on the printer, the chart printed on a dot-matrix and on a
+* page printer, then a text screen unpacked from a packed image.
 * Run: surveyx demo   (the same as: surveyx run examples/demo.prg -o surveyx-demo
 *      --printer surveyx-demo/printer.prn --keys " ")
 *
@@ -62,6 +63,38 @@ CFUNCZ(21, 24, 2, 7, "Chart 3 of 12 - press a key to print it")
 SX_SNAPSHOT("chart.png")
 CFUNCZ(41)                              // CHART_WAIT_KEY: the key stays for INKEY()
 key := INKEY()
+
+* The report page: the results as text on the dot-matrix printer, before
+* the chart. ESC @ resets the printer; the heading is emphasized (ESC E) and
+* double width (ESC W 1); the table is drawn with the box-drawing
+* characters of code page 437, which the printer's graphics character table
+* holds. EJECT ends the page with a form feed.
+SET PRINTER ON
+SET CONSOLE OFF
+esc := CHR(27)
+v := CHR(179)
+bar := REPLICATE(CHR(196), 14)
+?? esc + "@" + esc + "E" + esc + "W" + CHR(1) + "Customer satisfaction 2026" + esc + "W" + CHR(0) + esc + "F"
+?
+? "Branch: Leeds, Briggate    Period: January to November    Sample: 1,248"
+? "Mean scores, 1 = very poor to 5 = very good; last year's in brackets"
+?
+? CHR(218) + REPLICATE(CHR(196), 10) + CHR(194) + bar + CHR(194) + bar + CHR(194) + bar + CHR(191)
+? v + " Question " + v + " This branch  " + v + " Region North " + v + " All branches " + v
+? CHR(195) + REPLICATE(CHR(196), 10) + CHR(197) + bar + CHR(197) + bar + CHR(197) + bar + CHR(180)
+? v + " Team     " + v + " 4.12 (3.52)  " + v + " 3.98 (3.80)  " + v + " 3.71 (3.76)  " + v
+? v + " Wait     " + v + " 3.18 (3.72)  " + v + " 3.65 (3.61)  " + v + " 3.40 (3.52)  " + v
+? v + " Cost     " + v + " 2.87 (2.81)  " + v + " 3.01 (3.40)  " + v + " 2.64 (3.00)  " + v
+? v + " Shop     " + v + " 3.56 (3.50)  " + v + " 3.42 (3.38)  " + v + " 3.89 (3.31)  " + v
+? v + " Help     " + v + " 4.41 (3.82)  " + v + " 4.02 (3.96)  " + v + " 4.18 (4.11)  " + v
+? CHR(192) + REPLICATE(CHR(196), 10) + CHR(193) + bar + CHR(193) + bar + CHR(193) + bar + CHR(217)
+?
+? "Changed by more than half a point: Team and Help up, Wait down."
+?
+? esc + "E" + "SURVEYX" + esc + "F" + "   Report 3 of 12    The chart follows on the next pages."
+EJECT
+SET PRINTER OFF
+SET CONSOLE ON
 
 * Print it: dot-matrix (ESC/P, quadruple density) and page printer (PCL).
 ? "printing, dot-matrix:", CFUNCZ(31, 0, 2, " ")

@@ -5,9 +5,9 @@
  *
  * Build and run, from the project's root (after a CMake build in
  * build-harbour/ made with -DSURVEYX_HARBOUR=DIR):
- *    hbmk2 examples/harbour/chart.prg surveyx.hbc
- *    ./chart              (./chart NOWAIT leaves out the final key wait)
- * Another adapter: ./chart EGA (or CGA, MCGA, HERCULES).
+ *    hbmk2 examples/harbour/results.prg surveyx.hbc
+ *    ./results            (./results NOWAIT leaves out the final key wait)
+ * Another adapter: ./results EGA (or CGA, MCGA, HERCULES).
  */
 
 #include "inkey.ch"

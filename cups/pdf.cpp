@@ -1,0 +1,76 @@
+#include "cups/pdf.h"
+
+#include <cups/cups.h>
+
+#include <cctype>
+
+#include "preview/encode.h"
+#include "preview/interpret.h"
+#include "preview/render.h"
+
+namespace cupsprint {
+
+PdfResult printer_data_to_pdf(std::span<const std::uint8_t> data, preview::Paper paper) {
+  PdfResult result;
+  const preview::Interpretation read = preview::interpret(data, std::nullopt, paper);
+  if (read.error) {
+    result.error = "byte " + std::to_string(read.error->offset) + ": " + read.error->message;
+    return result;
+  }
+  if (read.pages.empty()) {
+    result.error = "the data prints no page";
+    return result;
+  }
+  auto pdf = preview::encode_pdf(read.pages.size(), [&](std::size_t i) { return preview::render_paper(read.pages[i]); });
+  if (!pdf) {
+    result.error = "cannot build the PDF";
+    return result;
+  }
+  result.pdf = std::move(*pdf);
+  result.pages = read.pages.size();
+  return result;
+}
+
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// One media keyword: a PPD size name (A4, Letter) or a PWG self-describing
+// name (iso_a4_210x297mm, na_letter_8.5x11in); media may also list a tray
+// or type beside it, comma-separated.
+std::optional<preview::Paper> paper_named(std::string_view value) {
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    std::size_t end = value.find(',', start);
+    if (end == std::string_view::npos) end = value.size();
+    const std::string word = lower(value.substr(start, end - start));
+    if (word == "a4" || word == "iso_a4_210x297mm" || word == "a4.fullbleed") return preview::Paper::a4;
+    if (word == "letter" || word == "na_letter_8.5x11in" || word == "letter.fullbleed") return preview::Paper::letter;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<preview::Paper> paper_from_options(const char* options, std::string& unknown) {
+  unknown.clear();
+  cups_option_t* parsed = nullptr;
+  const int count = cupsParseOptions(options != nullptr ? options : "", 0, &parsed);
+  std::optional<preview::Paper> paper;
+  for (const char* name : {"media", "PageSize"}) {
+    const char* value = cupsGetOption(name, count, parsed);
+    if (value == nullptr) continue;
+    paper = paper_named(value);
+    if (paper) break;
+    if (unknown.empty()) unknown = value;
+  }
+  cupsFreeOptions(count, parsed);
+  return paper;
+}
+
+}  // namespace cupsprint

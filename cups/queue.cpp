@@ -1,0 +1,224 @@
+#include "cups/queue.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "preview/interpret.h"
+
+namespace cupsprint {
+namespace {
+
+// The errno number that stands for an IPP status: what the chart print
+// shows as its error line.
+int errno_of(ipp_status_t status) {
+  switch (status) {
+    case IPP_STATUS_ERROR_NOT_FOUND: return ENOENT;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED: return EACCES;
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED: return EOPNOTSUPP;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return ECONNREFUSED;
+    default: return EIO;
+  }
+}
+
+std::string describe(ipp_status_t status) {
+  const char* text = cupsLastErrorString();
+  std::string why = text != nullptr && *text != '\0' ? text : ippErrorString(status);
+  switch (status) {
+    case IPP_STATUS_ERROR_NOT_FOUND: return "the server has no such queue (" + why + ")";
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return "the queue does not accept jobs (" + why + ")";
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+      return "the server does not know this printer data (" + why +
+             "): install surveyx's CUPS filter there, or print the file raw (lp -o raw)";
+    default: return "the server refused the job (" + why + ")";
+  }
+}
+
+struct HttpClose {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+
+SendResult failure(int error, std::string reason) { return SendResult{error, std::move(reason), 0}; }
+
+// Why the server cannot be reached, as the errno of a plain connection to
+// it: libcups gives its own status, and its connect leaves errno to later
+// calls. A server name starting with '/' is a local domain socket.
+int connect_error(const std::string& server, int port) {
+  int last = ECONNREFUSED;
+  if (!server.empty() && server[0] == '/') {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return errno;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (server.size() >= sizeof addr.sun_path) {
+      ::close(fd);
+      return ENAMETOOLONG;
+    }
+    std::memcpy(addr.sun_path, server.c_str(), server.size() + 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) last = errno;
+    ::close(fd);
+    return last;
+  }
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  if (::getaddrinfo(server.c_str(), service.c_str(), &hints, &found) != 0) return EHOSTUNREACH;
+  for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
+    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+      last = errno;
+      continue;
+    }
+    const bool ok = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+    if (!ok) last = errno;
+    ::close(fd);
+    if (ok) {
+      last = ECONNREFUSED;  // reachable now; libcups failed on its own
+      break;
+    }
+  }
+  ::freeaddrinfo(found);
+  return last;
+}
+
+}  // namespace
+
+std::string_view document_format(std::span<const std::uint8_t> data) {
+  return preview::detect_language(data) == preview::Language::pcl ? format_pcl : format_escp;
+}
+
+SendResult send_job(std::string_view queue_name, std::string_view title, std::span<const std::uint8_t> data) {
+  const std::string host = cupsServer();
+  const int port = ippPort();
+  const std::string server = !host.empty() && host[0] == '/' ? host : host + ":" + std::to_string(port);
+  std::unique_ptr<http_t, HttpClose> http(
+      httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
+  if (!http) {
+    const int e = connect_error(host, port);
+    return failure(e, "cannot reach the print server " + server + ": " + std::strerror(e));
+  }
+  std::string queue(queue_name);
+  if (queue.empty()) {
+    cups_dest_t* dest = cupsGetNamedDest(http.get(), nullptr, nullptr);
+    if (dest == nullptr) return failure(ENOENT, "the print server " + server + " has no default destination");
+    queue = dest->name;
+    cupsFreeDests(1, dest);
+  } else if (cups_dest_t* dest = cupsGetNamedDest(http.get(), queue.c_str(), nullptr)) {
+    cupsFreeDests(1, dest);
+  } else {
+    if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
+      const int e = connect_error(host, port);
+      return failure(e, "cannot reach the print server " + server + ": " + std::strerror(e));
+    }
+    return failure(ENOENT, "the print server " + server + " has no queue " + queue);
+  }
+  const std::string title_text(title);
+  const int job = cupsCreateJob(http.get(), queue.c_str(), title_text.c_str(), 0, nullptr);
+  if (job == 0) {
+    const ipp_status_t status = cupsLastError();
+    return failure(errno_of(status), "queue " + queue + " on " + server + ": " + describe(status));
+  }
+  const std::string format(document_format(data));
+  auto abandon = [&](int error, std::string why) {
+    cupsCancelJob2(http.get(), queue.c_str(), job, 0);
+    return failure(error, "queue " + queue + " on " + server + ": " + why);
+  };
+  if (cupsStartDocument(http.get(), queue.c_str(), job, title_text.c_str(), format.c_str(), 1) !=
+      HTTP_STATUS_CONTINUE) {
+    const ipp_status_t status = cupsLastError();
+    return abandon(errno_of(status), describe(status));
+  }
+  // In pieces, so that a big job does not go as one huge write.
+  constexpr std::size_t piece = 64 * 1024;
+  for (std::size_t at = 0; at < data.size(); at += piece) {
+    const std::size_t n = std::min(piece, data.size() - at);
+    if (cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(data.data() + at), n) != HTTP_STATUS_CONTINUE) {
+      const int e = errno != 0 ? errno : EIO;
+      cupsFinishDocument(http.get(), queue.c_str());
+      return abandon(e, std::string("the connection broke while the job was sent: ") + std::strerror(e));
+    }
+  }
+  const ipp_status_t finished = cupsFinishDocument(http.get(), queue.c_str());
+  if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) return abandon(errno_of(finished), describe(finished));
+  return SendResult{0, {}, job};
+}
+
+std::optional<std::filesystem::path> save_unsent(std::span<const std::uint8_t> data, const std::filesystem::path& dir,
+                                                 std::string& error) {
+  for (int n = 1; n <= 99999; ++n) {
+    const std::string name = "surveyx-unsent-" + std::to_string(n) + ".prn";
+    const std::filesystem::path path = dir == "." ? std::filesystem::path(name) : dir / name;
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      error = "cannot write " + path.string() + ": " + std::strerror(errno);
+      return std::nullopt;
+    }
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        error = "cannot write " + path.string() + ": " + std::strerror(w < 0 ? errno : ENOSPC);
+        ::close(fd);
+        return std::nullopt;
+      }
+      done += static_cast<std::size_t>(w);
+    }
+    if (::close(fd) != 0) {
+      error = "cannot write " + path.string() + ": " + std::strerror(errno);
+      return std::nullopt;
+    }
+    return path;
+  }
+  error = "every name surveyx-unsent-1.prn to surveyx-unsent-99999.prn in " + dir.string() + " is taken";
+  return std::nullopt;
+}
+
+QueuePrinter::QueuePrinter(std::string queue, std::string title, std::filesystem::path unsent_dir)
+    : queue_(std::move(queue)), title_(std::move(title)), unsent_dir_(std::move(unsent_dir)) {}
+
+std::size_t QueuePrinter::write(std::span<const std::uint8_t> bytes) {
+  job_.insert(job_.end(), bytes.begin(), bytes.end());
+  return bytes.size();
+}
+
+std::optional<std::string> QueuePrinter::end_job() {
+  if (job_.empty()) return std::nullopt;
+  std::vector<std::uint8_t> job;
+  job.swap(job_);
+  const SendResult sent = send_job(queue_, title_, job);
+  if (sent.error == 0) {
+    ++jobs_sent_;
+    bytes_taken_ += job.size();
+    last_error_ = 0;
+    return std::nullopt;
+  }
+  last_error_ = sent.error;
+  std::string message = sent.reason + " (error " + std::to_string(sent.error) + "); ";
+  std::string save_error;
+  if (auto path = save_unsent(job, unsent_dir_, save_error)) {
+    unsent_.push_back(*path);
+    message += "the job (" + std::to_string(job.size()) + " bytes) is kept in " + path->string() +
+               "; print it later with: lp" + (queue_.empty() ? "" : " -d " + queue_) + " " + path->string();
+  } else {
+    message += "the job could not be kept either: " + save_error;
+  }
+  return message;
+}
+
+}  // namespace cupsprint

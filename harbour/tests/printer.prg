@@ -1,0 +1,43 @@
+/* SX_PRINTER( cTarget ): the chart prints go to the printer a target
+ * names, whatever SET PRINTER says: a file, or a CUPS queue, where a job
+ * that cannot be sent is kept as surveyx-unsent-N.prn and raises a
+ * SURVEYX write error naming it.
+ */
+
+PROCEDURE Main()
+   LOCAL oErr, cStream
+
+   SetMode( 25, 80 )
+   CFUNCZ( 0 )
+
+   /* A file target takes the prints, SET PRINTER TO gets none of them. */
+   SET PRINTER TO app.prn
+   Check( "file target: set", SX_PRINTER( "chosen.prn" ), .T. )
+   Check( "file target: result", CFUNCZ( 31, 1, 0, " " ), 0 )
+   Check( "file target: the print", hb_MemoRead( "chosen.prn" ), Chr( 10 ) + Chr( 12 ) )
+   Check( "file target: SET PRINTER TO got nothing", hb_FSize( "app.prn" ), 0 )
+
+   /* No target: back to SET PRINTER. */
+   Check( "back: set", SX_PRINTER(), .T. )
+   Check( "back: result", CFUNCZ( 31, 1, 0, " " ), 0 )
+   SET PRINTER TO
+   Check( "back: the print went to SET PRINTER TO", hb_MemoRead( "app.prn" ), Chr( 10 ) + Chr( 12 ) )
+   Check( "back: the chosen file kept its one print", hb_FSize( "chosen.prn" ), 2 )
+
+   /* A CUPS server that refuses the connection: the job is kept. */
+   hb_SetEnv( "CUPS_SERVER", "127.0.0.1:1" )
+   Check( "cups: set", SX_PRINTER( "cups:nosuch" ), .T. )
+   BEGIN SEQUENCE WITH {| e | Break( e ) }
+      CFUNCZ( 31, 1, 0, " " )
+      Check( "cups: a write error", "none", "SURVEYX/5" )
+   RECOVER USING oErr
+      Check( "cups: a write error", oErr:subSystem + "/" + hb_ntos( oErr:subCode ), "SURVEYX/5" )
+      Check( "cups: the reason and number", "(error 111)" $ oErr:description, .T. )
+      Check( "cups: the kept file named", "surveyx-unsent-1.prn" $ oErr:description, .T. )
+   END SEQUENCE
+   cStream := hb_MemoRead( "surveyx-unsent-1.prn" )
+   Check( "cups: the job kept whole", cStream, Chr( 10 ) + Chr( 12 ) )
+   SX_PRINTER()
+
+   CheckDone()
+   RETURN

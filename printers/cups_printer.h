@@ -1,0 +1,23 @@
+// A CUPS queue as the printer: the target "cups:QUEUE", or "cups:" for the
+// default destination of the server libcups is pointed at (CUPS_SERVER,
+// client.conf). Each job (what is printed between two job ends) becomes
+// one CUPS job; a job that cannot be sent is kept as surveyx-unsent-N.prn
+// in the working directory.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "printers/printer.h"
+
+namespace printers {
+
+// The prefix of a CUPS target.
+inline constexpr std::string_view cups_prefix = "cups:";
+
+// The printer of a "cups:" target whose jobs carry `job_title`; nothing
+// when this build has no libcups, `error` then says so.
+std::unique_ptr<Printer> open_cups_printer(std::string_view target, std::string_view job_title, std::string& error);
+
+}  // namespace printers
