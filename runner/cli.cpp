@@ -21,7 +21,7 @@ namespace runner {
 namespace {
 
 constexpr const char* usage_text =
-    "Usage: surveyx demo [--adapter NAME] [--monitor NAME] [-o DIR] [--printer cups:QUEUE] [--window]\n"
+    "Usage: surveyx demo [--adapter NAME] [--monitor NAME] [-o DIR] [--printer cups:QUEUE] [--window] [--no-wait]\n"
     "       surveyx run SCRIPT [options]\n"
     "       surveyx preview FILE [-o OUT.png|OUT.pdf] [--format escp|pcl] [--paper a4|letter] [--dpi N] [--dots]\n"
     "       surveyx --help | --version\n"

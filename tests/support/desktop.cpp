@@ -21,6 +21,27 @@ extern char** environ;
 namespace testing_support {
 namespace {
 
+#ifdef SURVEYX_HAVE_WINDOW
+// Xlib's own handler of an error reply ends the process; a request about a
+// window that has just gone is an answer here, not a reason to stop.
+int x_error_code = 0;
+int note_x_error(Display*, XErrorEvent* e) {
+  x_error_code = e->error_code;
+  return 0;
+}
+class XErrorTrap {
+ public:
+  XErrorTrap() : previous_(XSetErrorHandler(note_x_error)) { x_error_code = 0; }
+  ~XErrorTrap() { XSetErrorHandler(previous_); }
+  XErrorTrap(const XErrorTrap&) = delete;
+  XErrorTrap& operator=(const XErrorTrap&) = delete;
+  bool caught() const { return x_error_code != 0; }
+
+ private:
+  XErrorHandler previous_;
+};
+#endif
+
 int decode_status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
 std::vector<std::string> environment_with(const std::vector<std::string>& changes) {
@@ -102,7 +123,14 @@ VirtualScreen::VirtualScreen(int width, int height) {
   // The server writes its display number to this descriptor once it takes
   // connections.
   constexpr int display_fd = 9;
-  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(display_fd), "-screen", "0",
+  // -noreset: by default an X server resets itself when its last client
+  // leaves, and the reset closes every connection still in its setup
+  // handshake, which does not count as a client yet. The tests look for
+  // windows with a new xdotool process every few milliseconds while the
+  // program under test connects; when an xdotool leaves just as the
+  // program's XOpenDisplay is half done, the program is told the display
+  // cannot be opened.
+  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(display_fd), "-noreset", "-screen", "0",
                                    std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"};
   std::vector<char*> c_args = c_strings(args);
   posix_spawn_file_actions_t actions;
@@ -176,6 +204,7 @@ bool VirtualScreen::ask_to_close(unsigned long id) const {
 #ifdef SURVEYX_HAVE_WINDOW
   Display* d = XOpenDisplay(display_.c_str());
   if (d == nullptr) return false;
+  const XErrorTrap trap;
   XEvent e;
   std::memset(&e, 0, sizeof e);
   e.xclient.type = ClientMessage;
@@ -187,7 +216,7 @@ bool VirtualScreen::ask_to_close(unsigned long id) const {
   const bool sent = XSendEvent(d, id, False, NoEventMask, &e) != 0;
   XSync(d, False);
   XCloseDisplay(d);
-  return sent;
+  return sent && !trap.caught();
 #else
   (void)id;
   return false;

@@ -43,7 +43,8 @@ class VirtualScreen {
  public:
   // Starts Xvfb with one screen of that size, 24-bit colour, on a display
   // number the server picks itself among the free ones (-displayfd), and
-  // waits until it takes connections.
+  // waits until it takes connections. The server does not reset when its
+  // last client leaves (-noreset), so a client connecting then is not cut off.
   VirtualScreen(int width, int height);
   ~VirtualScreen();
   VirtualScreen(const VirtualScreen&) = delete;
@@ -70,6 +71,7 @@ class VirtualScreen {
   // button of its frame is pressed: the WM_DELETE_WINDOW message of the
   // window manager protocols. (There is no window manager on this screen,
   // and `xdotool windowclose` destroys the window instead of asking it.)
+  // False also when there is no such window (any more).
   bool ask_to_close(unsigned long id) const;
 
  private:

@@ -50,10 +50,16 @@ inline Geometry window_geometry(const VirtualScreen& screen, unsigned long id) {
 }
 
 // Presses and releases a key in the window. Only the press is checked: the
-// release finds no window when the press ended the program.
+// release finds no window when the press ended the program. xdotool types
+// into the window that has the focus through the XTEST extension, as a
+// keyboard would, so the press holds the key down in the server; the
+// release goes the same way without naming the window, since a release
+// sent to a window that has gone is never made, and the key held down
+// would reach the next program's window as a press the moment it gets the
+// focus. (A release of a key that is not down is dropped by the server.)
 inline bool press_key(const VirtualScreen& screen, unsigned long id, const std::string& key) {
   const bool pressed = screen.tool("xdotool keydown --window " + std::to_string(id) + " " + key).status == 0;
-  screen.tool("xdotool keyup --window " + std::to_string(id) + " " + key);
+  screen.tool("xdotool keyup " + key);
   return pressed;
 }
 
