@@ -66,7 +66,8 @@ Sheet page_printer_sheet(Paper paper, bool landscape) {
   // The logical page of a LaserJet starts 1/4 inch in from the left edge
   // (75 dots at 300 per inch; 71 on A4, 60 and 59 in landscape), where
   // column 0 of its text stands. The engine cannot mark a border of about
-  // 1/6 inch at top and bottom; the page starts there.
+  // 1/6 inch at top and bottom; the printable area starts there, while the
+  // logical page runs from the top edge (its top margin 1/2 inch below).
   const bool a4 = paper == Paper::a4;
   s.origin_x = landscape ? (a4 ? 118 : 120) : (a4 ? 142 : 150);
   s.origin_y = 100;

@@ -33,8 +33,9 @@ struct Sheet {
   std::int32_t width = 0;  // the whole sheet
   std::int32_t height = 0;
   // Top left of the printable area on the sheet: where the print head
-  // starts at the left margin and top of form, or the page printer's
-  // logical page origin.
+  // starts at the left margin and top of form; for a page printer the left
+  // edge of its logical page and the top of the band its engine can mark
+  // (the logical page itself starts at the sheet's top edge).
   std::int32_t origin_x = 0;
   std::int32_t origin_y = 0;
   std::int32_t printable_width = 0;

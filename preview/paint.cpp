@@ -292,11 +292,14 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
 
 Grid grid_of(const Page& page) {
   const Sheet& sheet = page.sheet;
+  // The grid is laid through the first dot: the dots' distances from it
+  // and their cells set the step.
+  const Dot first = page.dots.empty() ? Dot{} : page.dots.front();
   std::int32_t step_x = 0;
   std::int32_t step_y = 0;
   for (const Dot& d : page.dots) {
-    step_x = std::gcd(step_x, std::gcd(d.x, std::int32_t{d.w}));
-    step_y = std::gcd(step_y, std::gcd(d.y, std::int32_t{d.h}));
+    step_x = std::gcd(step_x, std::gcd(d.x - first.x, std::int32_t{d.w}));
+    step_y = std::gcd(step_y, std::gcd(d.y - first.y, std::int32_t{d.h}));
   }
   if (!page.runs.empty() || !page.areas.empty()) {
     step_x = std::gcd(step_x, sheet.type_step_x);
@@ -304,7 +307,7 @@ Grid grid_of(const Page& page) {
   }
   if (step_x == 0) step_x = sheet.blank_step_x;
   if (step_y == 0) step_y = sheet.blank_step_y;
-  return {step_x, step_y};
+  return {step_x, step_y, first.x % step_x, first.y % step_y};
 }
 
 std::uint8_t ink_grey_of(const Sheet& sheet) {
@@ -318,11 +321,14 @@ PaintStyle grid_style(const Page& page, double per_cell_x, double per_cell_y) {
   style.look = Look::grid;
   style.cell_x = grid.step_x;
   style.cell_y = grid.step_y;
-  // The margins rounded down to whole cells.
+  // The grid's lines from the sheet's edge are those through the dots;
+  // the margin up to the first of them is rounded down to whole cells.
   style.at.scale_x = per_cell_x / grid.step_x;
   style.at.scale_y = per_cell_y / grid.step_y;
-  style.at.origin_x = static_cast<double>(sheet.origin_x / grid.step_x) * per_cell_x;
-  style.at.origin_y = static_cast<double>(sheet.origin_y / grid.step_y) * per_cell_y;
+  style.at.origin_x = static_cast<double>((sheet.origin_x + grid.phase_x) / grid.step_x) * per_cell_x -
+                      grid.phase_x * style.at.scale_x;
+  style.at.origin_y = static_cast<double>((sheet.origin_y + grid.phase_y) / grid.step_y) * per_cell_y -
+                      grid.phase_y * style.at.scale_y;
   return style;
 }
 

@@ -56,9 +56,16 @@ void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style);
 // unless a line feed leaves that grid), and for a page with text or filled
 // areas no coarser than the dot grid the printer builds its characters
 // and patterns on. A page without any of them uses the sheet's blank grid.
+// The grid is laid through the dots, which need not lie on one laid from
+// the printable area's corner: a page printer's raster starts at the
+// cursor, 5/8 inch down at the home position.
 struct Grid {
   std::int32_t step_x = 1;
   std::int32_t step_y = 1;
+  // Where the grid's lines fall: at phase + k * step from the printable
+  // area's corner, 0 <= phase < step.
+  std::int32_t phase_x = 0;
+  std::int32_t phase_y = 0;
 };
 Grid grid_of(const Page& page);
 

@@ -2,7 +2,13 @@
 // fixed-pitch fonts, rules and filled areas, downloaded bitmap fonts.
 //
 // Units: the cursor in 1/600 inch from the logical page origin; for text
-// the cursor stands on the baseline. Positions in the data are PCL units
+// the cursor stands on the baseline. The logical page runs the whole
+// length of the sheet: its top is the sheet's top edge, 1/6 inch above the
+// printable area that the page's dots and runs are counted from. A
+// LaserJet starts with a top margin of 1/2 inch and homes the cursor 3/4
+// of a line (the VMI) below it: 1/2 inch plus 1/8 inch at 6 lines an inch.
+// Absolute vertical positions count from the top margin, rows from the
+// home line. Positions in the data are PCL units
 // of 1/300 inch (ESC * p), decipoints of 1/720 inch (ESC & a H, V),
 // columns of the horizontal motion index in 1/120 inch and rows of the
 // vertical motion index in 1/48 inch; raster rows are 1/75, 1/100, 1/150,
@@ -38,6 +44,10 @@ constexpr std::uint8_t esc = 0x1B;
 constexpr std::int64_t position_limit = std::int64_t{1} << 30;
 constexpr std::int64_t value_limit = std::int64_t{1} << 40;
 constexpr std::int64_t power_on_vmi = 100;  // 1/6 inch
+// The default top and bottom margins of the text area, 1/2 inch each: 3
+// lines at 6 lines an inch.
+constexpr std::int64_t default_top_margin = 300;
+constexpr std::int64_t default_bottom_margin = 300;
 constexpr double units_per_point = 600.0 / 72;
 
 // The resolutions a LaserJet prints raster at; others are raised to the
@@ -217,7 +227,27 @@ class Pcl final : public Reader {
 
   const FontRequest& font() const { return secondary_ ? secondary_font_ : primary_font_; }
 
-  std::int64_t home_y() const { return top_margin_set_ ? top_margin_ + 3 * vmi_ / 4 : 0; }
+  // The first line's baseline: 3/4 of the VMI below the top margin.
+  std::int64_t home_y() const { return top_margin_ + 3 * vmi_ / 4; }
+  bool at_home() const { return x_ == left_margin_ && y_ == home_y(); }
+
+  // The logical page is the sheet's length; the printable area, which
+  // the page's coordinates count from, starts origin_y below its top.
+  std::int64_t page_length() const { return feeder_.sheet().height; }
+  std::int64_t printable_top() const { return feeder_.sheet().origin_y; }
+  std::int64_t printable_bottom() const { return printable_top() + feeder_.sheet().printable_height; }
+  std::int64_t on_sheet(std::int64_t y) const { return std::min(y, position_limit) - printable_top(); }
+
+  // The text area below a top margin: the rest of the logical page less
+  // the bottom margin of 1/2 inch, unless the page is shorter than that.
+  std::int64_t default_text_length() const {
+    const std::int64_t rest = page_length() - top_margin_;
+    return rest > default_bottom_margin ? rest - default_bottom_margin : rest;
+  }
+  void reset_vertical_margins() {
+    top_margin_ = page_length() > default_top_margin ? default_top_margin : 0;
+    text_length_ = default_text_length();
+  }
 
   void carriage_return() { x_ = left_margin_; }
   void line_feed() {
@@ -255,7 +285,7 @@ class Pcl final : public Reader {
     // lost.
     if (x_ >= right_margin_) return;
     if (perforation_skip_ && y_ > text_bottom() && !page_break(at)) return;
-    if (y_ > feeder_.sheet().printable_height && !page_break(at)) return;
+    if (y_ > printable_bottom() && !page_break(at)) return;
     if (glyph != nullptr) {
       put_glyph(*glyph);
     } else if (bitmap == nullptr) {
@@ -271,7 +301,7 @@ class Pcl final : public Reader {
         advance = std::max<std::int64_t>(1, std::llround(advance_em(run.face, run.style, run.text[0]) * em));
       }
       run.x = static_cast<std::int32_t>(std::min(x_, position_limit));
-      run.baseline = static_cast<std::int32_t>(std::min(y_, position_limit));
+      run.baseline = static_cast<std::int32_t>(on_sheet(y_));
       run.pitch = static_cast<std::int32_t>(advance);
       run.size = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
       feeder_.put_text(std::move(run));
@@ -288,16 +318,13 @@ class Pcl final : public Reader {
       for (std::int32_t c = 0; c < g.width; ++c) {
         const std::size_t i = static_cast<std::size_t>(r * bytes_per_row + c / 8);
         if (i >= g.rows.size() || (g.rows[i] & (0x80 >> (c % 8))) == 0) continue;
-        feeder_.put(x_ + 2 * (g.left + c), y_ + 2 * (r - g.top), 2, 2);
+        feeder_.put(x_ + 2 * (g.left + c), on_sheet(y_) + 2 * (r - g.top), 2, 2);
       }
     }
     feeder_.mark();
   }
 
-  std::int64_t text_bottom() const {
-    if (text_length_ > 0) return top_margin_ + text_length_;
-    return feeder_.sheet().printable_height;
-  }
+  std::int64_t text_bottom() const { return top_margin_ + text_length_; }
 
   bool page_break(std::size_t at) {
     if (!eject(at)) return false;
@@ -439,9 +466,7 @@ class Pcl final : public Reader {
     secondary_font_ = FontRequest{};
     secondary_ = false;
     vmi_ = power_on_vmi;
-    top_margin_ = 0;
-    top_margin_set_ = false;
-    text_length_ = 0;
+    reset_vertical_margins();
     perforation_skip_ = true;
     line_termination_ = 0;
     underline_ = false;
@@ -504,6 +529,9 @@ class Pcl final : public Reader {
     move(x_, p, 2, 0);
     return true;
   }
+  // Absolute vertical positions count from the top margin (rows from the
+  // home line below it), relative ones from the cursor; neither goes
+  // above the top of the logical page.
   bool on_units_y(std::size_t, const Parameter& p) {  // ESC * p Y, 1/300 inch from the top margin
     move(y_, p, 2, top_margin_);
     return true;
@@ -513,14 +541,14 @@ class Pcl final : public Reader {
     return true;
   }
   bool on_row(std::size_t, const Parameter& p) {  // ESC & a R, rows of the VMI
-    move(y_, p, static_cast<double>(vmi_), top_margin_ + 3 * vmi_ / 4);
+    move(y_, p, static_cast<double>(vmi_), home_y());
     return true;
   }
   bool on_decipoints_x(std::size_t, const Parameter& p) {  // ESC & a H
     move(x_, p, 600.0 / 720, 0);
     return true;
   }
-  bool on_decipoints_y(std::size_t, const Parameter& p) {  // ESC & a V
+  bool on_decipoints_y(std::size_t, const Parameter& p) {  // ESC & a V, from the top margin
     move(y_, p, 600.0 / 720, top_margin_);
     return true;
   }
@@ -536,34 +564,49 @@ class Pcl final : public Reader {
   }
   bool on_print_direction(std::size_t, const Parameter&) { return true; }
 
-  // Line and page layout.
+  // Line and page layout. A new line spacing moves a cursor still at the
+  // home position to the new home line, 3/4 of the new VMI below the top
+  // margin, as a LaserJet does.
+  void set_vmi(std::int64_t vmi) {
+    const bool was_home = at_home();
+    vmi_ = vmi;
+    if (was_home) y_ = home_y();
+  }
   bool on_lines_per_inch(std::size_t, const Parameter& p) {  // ESC & l D
     if (p.value == 0) {
-      vmi_ = 0;
+      set_vmi(0);
     } else if (p.value > 0 && p.value <= 48 && 48 % p.value == 0) {
-      vmi_ = 600 / p.value;
+      set_vmi(600 / p.value);
     }
     return true;
   }
   bool on_vmi(std::size_t, const Parameter& p) {  // ESC & l C, 1/48 inch
-    vmi_ = std::clamp<std::int64_t>(std::llround(std::clamp(p.real, 0.0, 1e6) * 12.5), 0, 60000);
+    set_vmi(std::clamp<std::int64_t>(std::llround(std::clamp(p.real, 0.0, 1e6) * 12.5), 0, 60000));
     return true;
   }
   bool on_hmi(std::size_t, const Parameter& p) {  // ESC & k H, 1/120 inch
     hmi_ = std::clamp<std::int64_t>(std::llround(std::clamp(p.real, 0.0, 1e6) * 5), 0, 60000);
     return true;
   }
-  bool on_top_margin(std::size_t, const Parameter& p) {  // ESC & l E, lines
-    // A cursor at the home position moves with it, as on a LaserJet.
-    const bool at_home = x_ == left_margin_ && y_ == home_y();
-    top_margin_ = std::clamp<std::int64_t>(p.value * vmi_, 0, feeder_.sheet().printable_height);
-    top_margin_set_ = true;
-    text_length_ = 0;
-    if (at_home) y_ = home_y();
+  // ESC & l E, lines of the current VMI from the top of the logical page;
+  // the text length goes back to the rest of the page less 1/2 inch. A
+  // margin below the page is ignored. A cursor at the home position moves
+  // with it, as on a LaserJet.
+  bool on_top_margin(std::size_t, const Parameter& p) {
+    const std::int64_t margin = std::clamp<std::int64_t>(p.value, 0, value_limit / 60000) * vmi_;
+    if (vmi_ == 0 || margin > page_length()) return true;
+    const bool was_home = at_home();
+    top_margin_ = margin;
+    text_length_ = default_text_length();
+    if (was_home) y_ = home_y();
     return true;
   }
-  bool on_text_length(std::size_t, const Parameter& p) {  // ESC & l F, lines
-    text_length_ = std::clamp<std::int64_t>(p.value * vmi_, 0, feeder_.sheet().printable_height);
+  // ESC & l F, lines of the current VMI; 0 is the default length. A length
+  // that passes the bottom of the logical page is ignored.
+  bool on_text_length(std::size_t, const Parameter& p) {
+    std::int64_t length = std::clamp<std::int64_t>(p.value, 0, value_limit / 60000) * vmi_;
+    if (length == 0) length = default_text_length();
+    if (top_margin_ + length <= page_length()) text_length_ = length;
     return true;
   }
   bool on_perforation_skip(std::size_t, const Parameter& p) {  // ESC & l L
@@ -610,9 +653,7 @@ class Pcl final : public Reader {
     if (feeder_.marked()) eject(at);
     feeder_.load(sheet);
     clear_margins();
-    top_margin_ = 0;
-    top_margin_set_ = false;
-    text_length_ = 0;
+    reset_vertical_margins();
     x_ = 0;
     y_ = home_y();
   }
@@ -760,7 +801,7 @@ class Pcl final : public Reader {
   bool on_fill(std::size_t, const Parameter& p) {
     Area a;
     a.x = static_cast<std::int32_t>(x_);
-    a.y = static_cast<std::int32_t>(y_);
+    a.y = static_cast<std::int32_t>(on_sheet(y_));
     a.w = static_cast<std::int32_t>(rule_width_);
     a.h = static_cast<std::int32_t>(rule_height_);
     switch (p.value) {
@@ -873,17 +914,18 @@ class Pcl final : public Reader {
     const auto keep = static_cast<std::size_t>(std::max<std::int64_t>(0, (width + 8 * dot - 1) / (8 * dot)));
     decode_row(data_.subspan(pos_, n), keep);
     pos_ += n;
-    // The paper runs out: the row goes to the top of the next sheet.
-    if (y_ + dot > feeder_.sheet().printable_height) {
+    // The paper runs out: the row goes to the top of the printable area
+    // of the next sheet.
+    if (y_ + dot > printable_bottom()) {
       if (!eject(at)) return false;
-      y_ = 0;
+      y_ = printable_top();
     }
     for (std::size_t i = 0; i < row_.size(); ++i) {
       if (row_[i] == 0) continue;
       for (int bit = 0; bit < 8; ++bit) {
         if ((row_[i] & (0x80 >> bit)) == 0) continue;
         const std::int64_t x = raster_left_ + (static_cast<std::int64_t>(i) * 8 + bit) * dot;
-        feeder_.put(x, y_, static_cast<std::uint16_t>(dot), static_cast<std::uint16_t>(dot));
+        feeder_.put(x, on_sheet(y_), static_cast<std::uint16_t>(dot), static_cast<std::uint16_t>(dot));
       }
     }
     feeder_.mark();
@@ -914,9 +956,8 @@ class Pcl final : public Reader {
   std::int64_t last_advance_ = 60;
   std::int64_t left_margin_ = 0;
   std::int64_t right_margin_ = 0;
-  std::int64_t top_margin_ = 0;
-  bool top_margin_set_ = false;
-  std::int64_t text_length_ = 0;
+  std::int64_t top_margin_ = default_top_margin;  // from the top of the logical page
+  std::int64_t text_length_ = 0;                 // from the top margin down
   bool perforation_skip_ = true;
   int line_termination_ = 0;
   bool underline_ = false;

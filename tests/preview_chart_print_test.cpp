@@ -96,6 +96,14 @@ std::string page_printer_print(const Screen& s, bool short_screen) {
   return out + esc + "*rB" + "\n\f";
 }
 
+// The page printer's raster starts at the cursor's home: a LaserJet homes
+// the cursor 1/2 inch plus 3/4 of a line (1/8 inch at 6 lines an inch)
+// below the top of the logical page, the sheet's top edge, 11/24 inch below
+// the printable area. The exact rendering at 75 per inch has the home in
+// row 46 (46 7/8) of the sheet and the printable area from row 12 (12 1/2):
+// 34 rows down.
+constexpr int page_printer_home_rows = 34;
+
 // Picture transformations that say what the print must look like.
 Picture turned_clockwise(const Picture& p) {
   Picture out(p[0].size(), std::string(p.size(), '.'));
@@ -202,7 +210,8 @@ TEST(ChartPrintPageprinter, ComesBackAsTheScreenTurnedClockwise) {
     EXPECT_EQ(dots.dots_per_inch_x, 75);
     Picture want = turned_clockwise(fixture.rows);
     if (short_screen) want = stretched(want, 2);
-    EXPECT_EQ(difference(dots_picture(dots), trimmed(want)), "") << (short_screen ? "short screen" : "tall screen");
+    EXPECT_EQ(difference(dots_picture(dots), shifted(trimmed(want), 0, page_printer_home_rows)), "")
+        << (short_screen ? "short screen" : "tall screen");
   }
 }
 
@@ -231,7 +240,7 @@ TEST(ChartPrint, FullSizeScreensFitOnOneSheetOfEitherPaper) {
       ASSERT_EQ(pp.pages.size(), 1u);
       Picture want = turned_clockwise(screen->rows);
       if (is_short) want = stretched(want, 2);
-      EXPECT_EQ(difference(dots_picture(pp.pages[0]), trimmed(want)), "");
+      EXPECT_EQ(difference(dots_picture(pp.pages[0]), shifted(trimmed(want), 0, page_printer_home_rows)), "");
     }
   }
 }

@@ -28,6 +28,19 @@ const Picture f_picture = {
 const std::string start = esc + "E" + esc + "*t75R" + esc + "*r0A";
 const std::string end = esc + "*rB" + "\n\f";
 
+// A LaserJet homes the cursor 1/2 inch plus 3/4 of a line below the top of
+// the logical page, which is the sheet's top edge: 1/2 + 1/8 inch down at 6
+// lines an inch, 11/24 inch below the printable area (1/6 inch down).
+// Raster graphics start there; the exact rendering lays its grid through
+// their rows, each margin rounded down to whole rows: at 75 per inch the
+// home is in row 46 (46 7/8) from the sheet's edge, the printable area
+// starts in row 12 (12 1/2), 34 rows apart. Absolute positions count from
+// the top margin, 1/2 inch down: 1/3 inch, 25 rows, below the printable
+// area.
+constexpr int home_rows = 34;
+constexpr int top_margin_rows = 25;
+const Picture f_at_home = shifted(f_picture, 0, home_rows);
+
 std::string row(const std::string& data) { return esc + "*b" + std::to_string(data.size()) + "W" + data; }
 
 std::string f_raster() {
@@ -70,7 +83,7 @@ TEST(Pcl, RasterRowsInEveryCompressionMethodGiveTheSameDots) {
   };
   for (const Case& c : cases) {
     const preview::Image dots = preview::render_dots(only_page(pcl(start + c.raster + end)));
-    EXPECT_EQ(dots_picture(dots), f_picture) << c.name;
+    EXPECT_EQ(dots_picture(dots), f_at_home) << c.name;
     EXPECT_EQ(dots.dots_per_inch_x, 75) << c.name;
     EXPECT_EQ(dots.dots_per_inch_y, 75) << c.name;
   }
@@ -80,12 +93,14 @@ TEST(Pcl, RasterResolutionSetsTheGrid) {
   struct Case {
     const char* command;
     double dots_per_inch;
+    int home_rows;  // 5/8 inch less 1/6 inch, each rounded down to rows
   };
-  for (const Case c : {Case{"*t75R", 75}, Case{"*t100R", 100}, Case{"*t150R", 150}, Case{"*t200R", 200},
-                       Case{"*t300R", 300}, Case{"*t600R", 600}, Case{"*t90R", 100}, Case{"*t1200R", 600}}) {
+  for (const Case c : {Case{"*t75R", 75, 46 - 12}, Case{"*t100R", 100, 62 - 16}, Case{"*t150R", 150, 93 - 25},
+                       Case{"*t200R", 200, 125 - 33}, Case{"*t300R", 300, 187 - 50}, Case{"*t600R", 600, 375 - 100},
+                       Case{"*t90R", 100, 62 - 16}, Case{"*t1200R", 600, 375 - 100}}) {
     const std::string data = esc + "E" + esc + c.command + esc + "*r0A" + f_raster() + end;
     const preview::Image dots = preview::render_dots(only_page(pcl(data)));
-    EXPECT_EQ(dots_picture(dots), f_picture) << c.command;
+    EXPECT_EQ(dots_picture(dots), shifted(f_picture, 0, c.home_rows)) << c.command;
     EXPECT_EQ(dots.dots_per_inch_x, c.dots_per_inch) << c.command;
     EXPECT_EQ(dots.dots_per_inch_y, c.dots_per_inch) << c.command;
   }
@@ -99,14 +114,15 @@ TEST(Pcl, CursorPositioningPlacesTheRaster) {
     int row;
   };
   const std::vector<Case> cases = {
-      {"absolute, raster at the cursor", esc + "*p300X" + esc + "*p40Y" + esc + "*r1A", 75, 10},
-      {"combined", esc + "*p300x40Y" + esc + "*r1A", 75, 10},
-      {"raster at the left edge", esc + "*p300X" + esc + "*p40Y" + esc + "*r0A", 0, 10},
-      {"relative", esc + "*p+200X" + esc + "*p+100X" + esc + "*p+60Y" + esc + "*p-20Y" + esc + "*r1A", 75, 10},
-      {"relative past the edge stops there", esc + "*p-40X" + esc + "*p+40Y" + esc + "*r1A", 0, 10},
-      {"rows skipped by ESC * b Y", esc + "*r0A" + esc + "*b10Y", 0, 10},
-      {"two line feeds, 1/3 inch", "\n\n" + esc + "*r0A", 0, 25},
-      {"implicit raster start", "", 0, 0},
+      {"absolute, raster at the cursor", esc + "*p300X" + esc + "*p40Y" + esc + "*r1A", 75, top_margin_rows + 10},
+      {"combined", esc + "*p300x40Y" + esc + "*r1A", 75, top_margin_rows + 10},
+      {"raster at the left edge", esc + "*p300X" + esc + "*p40Y" + esc + "*r0A", 0, top_margin_rows + 10},
+      {"relative", esc + "*p+200X" + esc + "*p+100X" + esc + "*p+60Y" + esc + "*p-20Y" + esc + "*r1A", 75,
+       home_rows + 10},
+      {"relative past the edge stops there", esc + "*p-40X" + esc + "*p+40Y" + esc + "*r1A", 0, home_rows + 10},
+      {"rows skipped by ESC * b Y", esc + "*r0A" + esc + "*b10Y", 0, home_rows + 10},
+      {"two line feeds, 1/3 inch", "\n\n" + esc + "*r0A", 0, home_rows + 25},
+      {"implicit raster start", "", 0, home_rows},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dots_picture(only_page(pcl(esc + "E" + c.before + f_raster() + end))),
@@ -118,36 +134,38 @@ TEST(Pcl, CursorPositioningPlacesTheRaster) {
 TEST(Pcl, EndRasterAndPageEnds) {
   // A second raster block starts where the first left the cursor.
   EXPECT_EQ(dots_picture(only_page(pcl(start + f_raster() + esc + "*rB" + esc + "*r0A" + f_raster() + end))),
-            stacked(f_picture, f_picture));
+            shifted(stacked(f_picture, f_picture), 0, home_rows));
 
   // ESC * r C also sets compression back to none: 81 C0 is then two bytes,
   // not 128 repeats of C0.
   const preview::Page page =
       only_page(pcl(start + esc + "*b2M" + esc + "*rC" + esc + "*r0A" + row(bytes({0x81, 0xC0})) + end));
-  EXPECT_EQ(dots_picture(page), Picture{"#......###"});
+  EXPECT_EQ(dots_picture(page), shifted(Picture{"#......###"}, 0, home_rows));
 
   const preview::Interpretation two = pcl(start + f_raster() + esc + "*rB\f" + esc + "*r0A" + f_raster() + end);
   ASSERT_FALSE(two.error);
   ASSERT_EQ(two.pages.size(), 2u);
-  EXPECT_EQ(dots_picture(two.pages[0]), f_picture);
-  EXPECT_EQ(dots_picture(two.pages[1]), f_picture) << "FF brings the cursor back to the top";
+  EXPECT_EQ(dots_picture(two.pages[0]), f_at_home);
+  EXPECT_EQ(dots_picture(two.pages[1]), f_at_home) << "FF brings the cursor back to the home position";
 
   const preview::Interpretation reset = pcl(start + f_raster() + start + f_raster() + esc + "*rB");
   ASSERT_EQ(reset.pages.size(), 2u) << "a reset prints the page that holds anything";
-  EXPECT_EQ(dots_picture(reset.pages[1]), f_picture);
+  EXPECT_EQ(dots_picture(reset.pages[1]), f_at_home);
   EXPECT_EQ(pcl(start + esc + "E" + f_raster()).pages.size(), 1u) << "a reset on a blank page feeds no sheet";
 }
 
 TEST(Pcl, RowBelowThePrintableAreaGoesToTheTopOfANewSheet) {
   // 1/6 inch is kept free at top and bottom: A4 has 852 rows at 75 per
-  // inch, Letter 800. The F starts 4 rows above the end.
+  // inch, Letter 800. The F starts 4 rows above the end, placed from the
+  // top margin, 100 PCL units (25 rows) below the printable area's top.
   struct Case {
     Paper paper;
     int rows;
   };
   for (const Case c : {Case{Paper::a4, 852}, Case{Paper::letter, 800}}) {
     const int top = c.rows - 4;
-    const std::string data = esc + "E" + esc + "*p" + std::to_string(top * 4) + "Y" + esc + "*r0A" + f_raster() + end;
+    const std::string data =
+        esc + "E" + esc + "*p" + std::to_string((top - top_margin_rows) * 4) + "Y" + esc + "*r0A" + f_raster() + end;
     const preview::Interpretation r = pcl(data, c.paper);
     ASSERT_FALSE(r.error);
     ASSERT_EQ(r.pages.size(), 2u);
@@ -156,11 +174,84 @@ TEST(Pcl, RowBelowThePrintableAreaGoesToTheTopOfANewSheet) {
   }
 }
 
+// A LaserJet's vertical geometry, in the sheet's units of 1/600 inch from
+// its top edge (the sheet's origin_y plus a position on the page): the
+// logical page starts at the top edge; the top margin is 1/2 inch (300)
+// down, or the lines ESC & l E sets at the current line spacing; the
+// cursor's home, the first line's baseline, is 3/4 of a line below it (375
+// at 6 lines an inch, 300 + 56 at 8); raster graphics start at the
+// cursor; absolute positions count from the top margin. The printable
+// area, where the page's own positions count from, starts 1/6 inch (100)
+// down. All of it alike on A4 and Letter, upright and turned.
+TEST(Pcl, HomeAndRasterStartAreHalfAnInchAndThreeQuartersOfALineDown) {
+  struct Case {
+    const char* name;
+    std::string setup;  // after the reset
+    std::int32_t y;     // of the baseline and the first raster row
+  };
+  const std::vector<Case> cases = {
+      {"home", "", 300 + 75},
+      {"home at 8 lines an inch", esc + "&l8D", 300 + 56},
+      {"home below a top margin of 2 lines", esc + "&l2E", 200 + 75},
+      {"home below a top margin of 2 lines at 8 an inch", esc + "&l8d2E", 150 + 56},
+      {"row 2", esc + "&a2R", 300 + 75 + 200},
+      {"at the top margin by PCL units", esc + "*p0Y", 300},
+      {"at the top margin by decipoints", esc + "&a0V", 300},
+      {"two line feeds", "\n\n", 300 + 75 + 200},
+  };
+  for (const Paper paper : {Paper::a4, Paper::letter}) {
+    for (const std::string& orientation : {std::string(), esc + "&l1O"}) {
+      for (const Case& c : cases) {
+        const std::string name = std::string(c.name) + (paper == Paper::a4 ? ", A4" : ", Letter") +
+                                 (orientation.empty() ? "" : ", landscape");
+        const std::string reset = esc + "E" + orientation + c.setup;
+        const preview::Page text = only_page(pcl(reset + "H" + esc + "*r1A" + row(bytes({0x80})), paper));
+        ASSERT_EQ(text.sheet.origin_y, 100) << name;
+        ASSERT_EQ(text.runs.size(), 1u) << name;
+        EXPECT_EQ(text.sheet.origin_y + text.runs[0].baseline, c.y) << name;
+        EXPECT_EQ(text.runs[0].x, 0) << name;
+        ASSERT_EQ(text.dots.size(), 1u) << name;
+        EXPECT_EQ(text.sheet.origin_y + text.dots[0].y, c.y) << name << ": raster at the cursor";
+        EXPECT_EQ(text.dots[0].x, 60) << name << ": raster at the cursor, one 10-pitch column on";
+        const preview::Page raster =
+            only_page(pcl(reset + esc + "*p300X" + esc + "*t300R" + esc + "*r0A" + row(bytes({0x80})), paper));
+        ASSERT_EQ(raster.dots.size(), 1u) << name;
+        EXPECT_EQ(raster.sheet.origin_y + raster.dots[0].y, c.y) << name << ": raster at the left edge";
+        EXPECT_EQ(raster.dots[0].x, 0) << name << ": raster at the left edge";
+      }
+    }
+  }
+  // With no top margin the home line is 75 from the top edge, in the
+  // border of 1/6 inch the engine cannot mark: the first line is lost, the
+  // second prints 1/6 inch lower.
+  const preview::Page page = only_page(pcl(esc + "E" + esc + "&l0E" + "A\r\nB"));
+  ASSERT_EQ(page.runs.size(), 1u);
+  EXPECT_EQ(page.runs[0].text, U"B");
+  EXPECT_EQ(page.sheet.origin_y + page.runs[0].baseline, 75 + 100);
+}
+
+// The text length is the logical page less the margins of 1/2 inch: 10
+// inches on Letter, 60 lines at 6 an inch, and 10.69 on A4, 64 lines. The
+// next line goes to the top of a new sheet.
+TEST(Pcl, DefaultTextLengthHoldsSixtyLinesOnLetterAndSixtyFourOnA4) {
+  for (const auto& [paper, lines] : {std::pair{Paper::letter, 60}, std::pair{Paper::a4, 64}}) {
+    std::string data = esc + "E";
+    for (int i = 0; i <= lines; ++i) data += "L\r\n";
+    const preview::Interpretation r = pcl(data, paper);
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(r.pages.size(), 2u) << lines;
+    ASSERT_EQ(r.pages[0].runs.size(), static_cast<std::size_t>(lines));
+    EXPECT_EQ(r.pages[0].sheet.origin_y + r.pages[0].runs.back().baseline, 375 + (lines - 1) * 100);
+    ASSERT_EQ(r.pages[1].runs.size(), 1u);
+    EXPECT_EQ(r.pages[1].sheet.origin_y + r.pages[1].runs[0].baseline, 375) << "at the home position";
+  }
+}
+
 TEST(Pcl, SequencesWithDataAreSkippedWithTheirData) {
   const std::string data = esc + "%-12345X@PJL ENTER LANGUAGE=PCL\r\n" + start + esc + "&l0o26A" + esc + "(s4W" + esc +
                            "*b1W" + bytes({0xFF}) + esc + ")s3W" + "\f\f\f" + esc + "&p2X" + esc + "E" + esc + "*c2W" +
                            "\f\n" + esc + "(10U" + esc + "(s0p12h10v0s0b3T" + esc + "9" + f_raster() + end;
-  EXPECT_EQ(dots_picture(dots_only(only_page(pcl(data)))), f_picture);
+  EXPECT_EQ(dots_picture(dots_only(only_page(pcl(data)))), f_at_home);
 }
 
 TEST(Pcl, CutShortOrUnsupportedSequenceIsReportedAtItsOffset) {

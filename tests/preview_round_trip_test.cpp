@@ -54,12 +54,17 @@ struct ScreenPixels {
 // dots only when the pixel before it on the line (below it on the screen)
 // is lit too; on the page printer one dot, two on the short screen. The
 // dot-matrix picture starts one pass (24/216 inch, 8 pin rows) down: the
-// line feed of a pass comes before its picture.
+// line feed of a pass comes before its picture. The page printer's starts
+// at the cursor's home: a LaserJet homes the cursor 1/2 inch plus 3/4 of a
+// line (1/8 inch) below the top of the logical page, the sheet's top edge,
+// which is 11/24 inch below the printable area: at 75 per inch the home is
+// in row 46 (46 7/8) of the sheet, the printable area from row 12 (12 1/2),
+// 34 rows down.
 bool expected_dot(const ScreenPixels& s, const PrinterSetting& p, int row, int column) {
   const bool short_screen = s.height < 250;
   const bool dot_matrix = p.mode == 0;
   const int k = dot_matrix ? (p.density == 1 ? 2 : 4) * (short_screen ? 2 : 1) : (short_screen ? 2 : 1);
-  const int x = dot_matrix ? row - 8 : row;
+  const int x = dot_matrix ? row - 8 : row - 34;
   if (x < 0 || x >= s.width || column < 0) return false;
   const int j = column / k;
   if (j >= s.printed_rows) return false;

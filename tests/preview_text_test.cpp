@@ -103,23 +103,33 @@ const std::vector<Grid> escp_grids = {
     {"ESC J", esc + "J" + bytes({100}), 0, 72, 121, 36, plain},
 };
 
-// PCL: the cursor is the baseline, from the top of the logical page;
-// 10 pitch is 60/600 inch, 6 lines an inch 100/600.
+// PCL: the cursor stands on the baseline; 10 pitch is 60/600 inch, 6 lines
+// an inch 100/600. A LaserJet homes the cursor 1/2 inch plus 3/4 of a line
+// below the top of the logical page, the sheet's top edge; the page counts
+// from the printable area, 1/6 inch (100/600) lower. So the top margin of
+// 1/2 inch is 200 below it, the first line at 6 lines an inch 275. A new
+// line spacing at the home position moves the home line with it; absolute
+// positions count from the top margin, rows from the home line.
+constexpr std::int32_t pcl_top_margin = 300 - 100;
+constexpr std::int32_t pcl_home = pcl_top_margin + 75;
 const std::vector<Grid> pcl_grids = {
-    {"Courier 10 pitch", "", 0, 60, 0, 100, plain},
-    {"12 pitch", esc + "(s12H", 0, 50, 0, 100, plain},
-    {"16.67 pitch", esc + "(s16.67h8.5V", 0, 36, 0, 100, plain},
-    {"Line Printer", esc + "(s0T", 0, 36, 0, 100, plain},
-    {"bold italic", esc + "(s3b1S", 0, 60, 0, 100, {true, true, false, false}},
-    {"underline", esc + "&dD", 0, 60, 0, 100, {false, false, false, true}},
-    {"HMI 6/120", esc + "&k6H", 0, 30, 0, 100, plain},
-    {"8 lines an inch", esc + "&l8D", 0, 60, 0, 75, plain},
-    {"VMI 12/48", esc + "&l12C", 0, 60, 0, 150, plain},
-    {"top margin 2 lines", esc + "&l2E", 0, 60, 200 + 75, 100, plain},
-    {"left margin 10 columns", esc + "&a10L", 600, 60, 0, 100, plain},
-    {"row 4", esc + "&a4R", 0, 60, 75 + 400, 100, plain},
-    {"1 inch down by PCL units", esc + "*p300Y", 0, 60, 600, 100, plain},
-    {"720 decipoints down", esc + "&a720V", 0, 60, 600, 100, plain},
+    {"Courier 10 pitch", "", 0, 60, pcl_home, 100, plain},
+    {"12 pitch", esc + "(s12H", 0, 50, pcl_home, 100, plain},
+    {"16.67 pitch", esc + "(s16.67h8.5V", 0, 36, pcl_home, 100, plain},
+    {"Line Printer", esc + "(s0T", 0, 36, pcl_home, 100, plain},
+    {"bold italic", esc + "(s3b1S", 0, 60, pcl_home, 100, {true, true, false, false}},
+    {"underline", esc + "&dD", 0, 60, pcl_home, 100, {false, false, false, true}},
+    {"HMI 6/120", esc + "&k6H", 0, 30, pcl_home, 100, plain},
+    {"8 lines an inch", esc + "&l8D", 0, 60, pcl_top_margin + 56, 75, plain},
+    {"VMI 12/48", esc + "&l12C", 0, 60, pcl_top_margin + 112, 150, plain},
+    {"top margin 2 lines", esc + "&l2E", 0, 60, 200 - 100 + 75, 100, plain},
+    {"8 lines an inch, top margin 3 lines", esc + "&l8d3E", 0, 60, 225 - 100 + 56, 75, plain},
+    {"left margin 10 columns", esc + "&a10L", 600, 60, pcl_home, 100, plain},
+    {"row 4", esc + "&a4R", 0, 60, pcl_home + 400, 100, plain},
+    {"top margin 2 lines, row 4", esc + "&l2E" + esc + "&a4R", 0, 60, 200 - 100 + 75 + 400, 100, plain},
+    {"1 inch down by PCL units", esc + "*p300Y", 0, 60, pcl_top_margin + 600, 100, plain},
+    {"720 decipoints down", esc + "&a720V", 0, 60, pcl_top_margin + 600, 100, plain},
+    {"1 inch below a top margin of 1 line", esc + "&l1E" + esc + "*p300Y", 0, 60, 100 - 100 + 600, 100, plain},
 };
 
 preview::Page page_of(const preview::Interpretation& r) {
@@ -384,11 +394,13 @@ TEST(PreviewText, TextAndGraphicsShareThePage) {
   const preview::Page p = page_of(pcl(pcl_data));
   EXPECT_EQ(characters(p).size(), 5u);
   ASSERT_EQ(p.areas.size(), 3u);
-  EXPECT_EQ(p.areas[0], (preview::Area{0, 20, 600, 8, preview::Fill::solid, 100}));
-  EXPECT_EQ(p.areas[1], (preview::Area{1200, 600, 300, 300, preview::Fill::shading, 10}));
-  EXPECT_EQ(p.areas[2], (preview::Area{1800, 600, 300, 300, preview::Fill::hatch, 4}));
+  // Positions from the top margin, 1/2 inch down the logical page: 200
+  // below the printable area.
+  EXPECT_EQ(p.areas[0], (preview::Area{0, 200 + 20, 600, 8, preview::Fill::solid, 100}));
+  EXPECT_EQ(p.areas[1], (preview::Area{1200, 200 + 600, 300, 300, preview::Fill::shading, 10}));
+  EXPECT_EQ(p.areas[2], (preview::Area{1800, 200 + 600, 300, 300, preview::Fill::hatch, 4}));
   ASSERT_EQ(p.dots.size(), 4u);
-  EXPECT_EQ(p.dots[0].y, 120);
+  EXPECT_EQ(p.dots[0].y, 200 + 120);
 
   // On the exact grid (300 per inch on a page with text) the rule is
   // black, the shading covers its share, the hatch draws lines.
@@ -401,10 +413,10 @@ TEST(PreviewText, TextAndGraphicsShareThePage) {
     }
     return static_cast<double>(n) / (w * h);
   };
-  EXPECT_EQ(coverage(0, 10, 300, 4), 1.0);
-  EXPECT_NEAR(coverage(600, 300, 144, 144), 0.10, 0.01);
-  EXPECT_NEAR(coverage(900, 300, 144, 144), 2.0 / 16, 0.01) << "lines 2 dots wide every 16";
-  EXPECT_EQ(coverage(600, 451, 150, 20), 0.0) << "nothing below the box";
+  EXPECT_EQ(coverage(0, 100 + 10, 300, 4), 1.0);
+  EXPECT_NEAR(coverage(600, 100 + 300, 144, 144), 0.10, 0.01);
+  EXPECT_NEAR(coverage(900, 100 + 300, 144, 144), 2.0 / 16, 0.01) << "lines 2 dots wide every 16";
+  EXPECT_EQ(coverage(600, 100 + 451, 150, 20), 0.0) << "nothing below the box";
 }
 
 TEST(PreviewText, DownloadedBitmapFontPrintsItsDots) {
@@ -422,10 +434,12 @@ TEST(PreviewText, DownloadedBitmapFontPrintsItsDots) {
                            "(3@" + "B";
   const preview::Page page = page_of(pcl(data));
   ASSERT_EQ(page.dots.size(), 2u * 30u) << "two bars of 10 x 3 dots";
+  // The baseline 1 inch below the top margin: 200 + 600 below the
+  // printable area.
   EXPECT_EQ(page.dots.front().x, 600);
-  EXPECT_EQ(page.dots.front().y, 600 - 6);
+  EXPECT_EQ(page.dots.front().y, 800 - 6);
   EXPECT_EQ(page.dots.back().x, 600 + 40 + 18) << "the second bar one pitch (20 dots) on";
-  EXPECT_EQ(characters(page), (std::vector<Placed>{{680, 600, 60, 'B'}})) << "the default font again";
+  EXPECT_EQ(characters(page), (std::vector<Placed>{{680, 800, 60, 'B'}})) << "the default font again";
 }
 
 TEST(PreviewText, OtherLanguagesInAPclJobAreNotedOnceAndSkipped) {
