@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/cp437.h"
 #include "gfx/adapter.h"
 
 namespace gfx {
@@ -56,10 +57,8 @@ FontLoad parse_psf(std::span<const uint8_t> bytes);
 // A font file; the error names the file.
 FontLoad load_font_file(const std::filesystem::path& path);
 
-// Code page 437 as the IBM PC shows it: the graphic characters the adapters
-// draw for 0x01-0x1F and 0x7F (smileys, card suits, arrows, the house), and
-// U+0000 for 0x00, which shows as a blank cell.
-extern const std::array<char32_t, 256> cp437_unicode;
+// Code page 437 as the IBM PC shows it (base/cp437.h).
+using base::cp437_unicode;
 
 // A GlyphTable of the font's height for the 256 bytes of code page 437.
 // The font should be 8 pixels wide (wider fonts give their leftmost 8

@@ -858,11 +858,22 @@ class Pcl final : public Reader {
 
   std::int64_t pitch() const { return 600 / (raster_ ? raster_resolution_ : resolution_); }
 
+  // A raster graphic starts on a whole dot of the print engine: 1/300 inch
+  // on the 300-dpi LaserJets, whose raster resolutions (75, 100, 150, 300)
+  // divide 300, 1/600 on the 600-dpi ones that 200 and 600 need. The cursor
+  // is kept in 1/600 inch, where 3/4 of a 1/6-inch line lands on half a
+  // 300-dpi dot; it is taken down to the engine dot it lies in.
+  std::int64_t on_engine_dot(std::int64_t units) const {
+    const std::int64_t dot = 300 % raster_resolution_ == 0 ? 2 : 1;
+    return units - (((units % dot) + dot) % dot);
+  }
+
   void start_raster(bool at_cursor) {
     if (raster_) return;
     raster_ = true;
     raster_resolution_ = resolution_;
-    raster_left_ = at_cursor ? x_ : 0;
+    raster_left_ = at_cursor ? on_engine_dot(x_) : 0;
+    y_ = on_engine_dot(y_);
   }
 
   // Decodes `n` bytes of raster data into row_, keeping no more bytes than

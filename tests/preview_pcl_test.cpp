@@ -180,7 +180,8 @@ TEST(Pcl, RowBelowThePrintableAreaGoesToTheTopOfANewSheet) {
 // down, or the lines ESC & l E sets at the current line spacing; the
 // cursor's home, the first line's baseline, is 3/4 of a line below it (375
 // at 6 lines an inch, 300 + 56 at 8); raster graphics start at the
-// cursor; absolute positions count from the top margin. The printable
+// cursor, taken down to a whole dot of the 300-dpi engine (374 for a home
+// of 375); absolute positions count from the top margin. The printable
 // area, where the page's own positions count from, starts 1/6 inch (100)
 // down. All of it alike on A4 and Letter, upright and turned.
 TEST(Pcl, HomeAndRasterStartAreHalfAnInchAndThreeQuartersOfALineDown) {
@@ -211,12 +212,13 @@ TEST(Pcl, HomeAndRasterStartAreHalfAnInchAndThreeQuartersOfALineDown) {
         EXPECT_EQ(text.sheet.origin_y + text.runs[0].baseline, c.y) << name;
         EXPECT_EQ(text.runs[0].x, 0) << name;
         ASSERT_EQ(text.dots.size(), 1u) << name;
-        EXPECT_EQ(text.sheet.origin_y + text.dots[0].y, c.y) << name << ": raster at the cursor";
+        const std::int32_t engine_dot_y = c.y - c.y % 2;
+        EXPECT_EQ(text.sheet.origin_y + text.dots[0].y, engine_dot_y) << name << ": raster at the cursor";
         EXPECT_EQ(text.dots[0].x, 60) << name << ": raster at the cursor, one 10-pitch column on";
         const preview::Page raster =
             only_page(pcl(reset + esc + "*p300X" + esc + "*t300R" + esc + "*r0A" + row(bytes({0x80})), paper));
         ASSERT_EQ(raster.dots.size(), 1u) << name;
-        EXPECT_EQ(raster.sheet.origin_y + raster.dots[0].y, c.y) << name << ": raster at the left edge";
+        EXPECT_EQ(raster.sheet.origin_y + raster.dots[0].y, engine_dot_y) << name << ": raster at the left edge";
         EXPECT_EQ(raster.dots[0].x, 0) << name << ": raster at the left edge";
       }
     }

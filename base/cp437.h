@@ -1,0 +1,15 @@
+// Code page 437, the IBM PC's character set, as Unicode: what the display
+// adapters' character generators draw and what DOS printers set up for the
+// graphics table print (PC-8 on a page printer).
+#pragma once
+
+#include <array>
+
+namespace base {
+
+// The graphic characters the adapters draw for 0x01-0x1F and 0x7F (smileys,
+// card suits, arrows, the house), and U+0000 for 0x00, which shows as a
+// blank cell.
+extern const std::array<char32_t, 256> cp437_unicode;
+
+}  // namespace base
