@@ -22,13 +22,13 @@ void read_arguments(const std::vector<std::string>& args, std::span<const Option
       a.name = arg.substr(0, eq);
       a.value = arg.substr(eq + 1);
     }
-    const OptionSpec* spec = find(a.name);
-    if (spec == nullptr) throw UsageError{"unknown option '" + a.name + "'"};
-    if (!spec->value.empty() && !a.value) {
-      if (i + 1 >= args.size()) throw UsageError{"option '" + a.name + "' needs a " + std::string(spec->value)};
+    const OptionSpec* known = find(a.name);
+    if (known == nullptr) throw UsageError{"unknown option '" + a.name + "'"};
+    if (!known->value.empty() && !a.value) {
+      if (i + 1 >= args.size()) throw UsageError{"option '" + a.name + "' needs a " + std::string(known->value)};
       a.value = args[++i];
     }
-    if (spec->value.empty() && a.value) throw UsageError{"option '" + a.name + "' takes no value"};
+    if (known->value.empty() && a.value) throw UsageError{"option '" + a.name + "' takes no value"};
     take(a);
   }
 }
