@@ -53,7 +53,7 @@ field Recommends | grep -qw cups || fail "Recommends has no cups: $(field Recomm
 echo "ok   control: $(field Package) $(field Version) $(field Architecture); Depends: $depends"
 
 listing=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
-for f in ./usr/bin/surveyx ./usr/share/man/man1/surveyx.1.gz ./usr/share/doc/surveyx/copyright \
+for f in ./usr/bin/surveyx ./usr/lib/surveyx/surveyx-preview.so ./usr/share/man/man1/surveyx.1.gz ./usr/share/doc/surveyx/copyright \
          ./usr/share/doc/surveyx/changelog.Debian.gz ./usr/share/doc/surveyx/README.md; do
   echo "$listing" | grep -qx "$f" || fail "the package has no $f"
 done
@@ -67,10 +67,26 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 [ "$("$root/usr/bin/surveyx" --version)" = "surveyx $version" ] || fail "unpacked --version: $("$root/usr/bin/surveyx" --version)"
 if (cd "$work/elsewhere" && env -u SURVEYX_FONT_DIR -u SURVEYX_BINARY "$root/usr/bin/surveyx" demo -o out \
-    >"$work/demo.log" 2>&1) && [ -s "$work/elsewhere/out/chart.png" ]; then
+    >"$work/demo.log" 2>&1) && [ -s "$work/elsewhere/out/chart.png" ] &&
+    [ -s "$work/elsewhere/out/print-preview.png" ]; then
   echo "ok   unpacked demo"
 else
   fail "the unpacked program's demo:"
   sed 's/^/  /' "$work/demo.log"
+fi
+
+# Debian's own check of the package: errors would keep it from an office's
+# machines (apt refuses nothing lintian finds, but a package with errors is
+# broken in a way Debian's tools know of).
+if command -v lintian >/dev/null 2>&1; then
+  lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1)
+  if echo "$lintian_out" | grep -q '^E: '; then
+    fail "lintian reports errors:"
+    echo "$lintian_out" | sed 's/^/  /'
+  else
+    echo "ok   lintian: no errors"
+  fi
+else
+  echo "note lintian is not installed (Debian package lintian): the package was not checked by it"
 fi
 exit $status
