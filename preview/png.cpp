@@ -52,7 +52,7 @@ std::optional<std::vector<std::uint8_t>> pack_bilevel(const Image& image, bool c
   std::vector<std::uint8_t> packed(row_bytes * static_cast<std::size_t>(image.height));
   std::uint8_t* out = packed.data();
   for (int y = 0; y < image.height; ++y, out += row_bytes) {
-    const std::uint8_t* ink = image.ink.data() + static_cast<std::size_t>(y) * w;
+    const std::uint8_t* ink = image.row(y);
     std::uint64_t differ = 0;
     std::size_t x = 0;
     std::size_t o = 0;
@@ -111,7 +111,7 @@ bool write(const Image& image, const std::vector<std::uint8_t>& bits, std::vecto
       png_write_row(png, bits.data() + static_cast<std::size_t>(y) * row_bytes);
       continue;
     }
-    const std::uint8_t* ink = image.ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+    const std::uint8_t* ink = image.row(y);
     for (int x = 0; x < image.width; ++x) row[static_cast<std::size_t>(x)] = grey[ink[x]];
     png_write_row(png, row.data());
   }
