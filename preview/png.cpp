@@ -39,57 +39,50 @@ png_uint_32 pixels_per_metre(double dots_per_inch) {
 // bigger file on that page.
 constexpr int compression_level = 2;
 
-// The picture at one bit a pixel, row after row of (width + 7) / 8 bytes,
-// leftmost pixel in bit 128, 1 white (bare paper); its ink must be only 0
-// and 255. Unless `checked`, nothing as soon as a byte is neither: a page of
-// toner squares whose edges fall on pixel edges (a PCL raster at a
-// resolution it divides) is written one bit a pixel, found out in the same
-// pass that packs it. A byte is 0 or 255 when each of its bits equals the
-// one below, which 8 bytes at a time show.
-std::optional<std::vector<std::uint8_t>> pack_bilevel(const Image& image, bool checked) {
-  const std::size_t w = static_cast<std::size_t>(image.width);
-  const std::size_t row_bytes = (w + 7) / 8;
-  std::vector<std::uint8_t> packed(row_bytes * static_cast<std::size_t>(image.height));
-  std::uint8_t* out = packed.data();
-  for (int y = 0; y < image.height; ++y, out += row_bytes) {
-    const std::uint8_t* ink = image.ink.data() + static_cast<std::size_t>(y) * w;
-    std::uint64_t differ = 0;
-    std::size_t x = 0;
-    std::size_t o = 0;
-    for (; x + 8 <= w; x += 8, ++o) {
-      std::uint64_t word;
-      std::memcpy(&word, ink + x, 8);
-      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-      differ |= (word ^ (word << 1)) & 0xFEFEFEFEFEFEFEFEull;
-      // Bit 0 of each byte tells; the multiplication moves bit 0 of byte k
-      // to bit 63 - k without two products meeting in a bit.
-      out[o] = static_cast<std::uint8_t>(~(((word & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56));
-    }
-    if (x < w) {
-      std::uint8_t byte = 0xFF;
-      for (std::size_t k = 0; x + k < w; ++k) {
-        differ |= static_cast<std::uint8_t>(ink[x + k] + 1) > 1;
-        if (ink[x + k] != 0) byte = static_cast<std::uint8_t>(byte & ~(0x80 >> k));
-      }
-      out[o] = byte;
-    }
-    if (!checked && differ != 0) return std::nullopt;
+// One row of ink at one bit a pixel into `out`, (width + 7) / 8 bytes,
+// leftmost pixel in bit 128, 1 white (bare paper), ink 255 black; whether
+// every byte of the row was 0 or 255 (a byte is when each of its bits
+// equals the one below, which 8 bytes at a time show).
+bool pack_row(const std::uint8_t* ink, std::size_t width, std::uint8_t* out) {
+  std::uint64_t differ = 0;
+  std::size_t x = 0;
+  std::size_t o = 0;
+  for (; x + 8 <= width; x += 8, ++o) {
+    std::uint64_t word;
+    std::memcpy(&word, ink + x, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    differ |= (word ^ (word << 1)) & 0xFEFEFEFEFEFEFEFEull;
+    // Bit 0 of each byte tells; the multiplication moves bit 0 of byte k
+    // to bit 63 - k without two products meeting in a bit.
+    out[o] = static_cast<std::uint8_t>(~(((word & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56));
   }
-  return packed;
+  if (x < width) {
+    std::uint8_t byte = 0xFF;
+    for (std::size_t k = 0; x + k < width; ++k) {
+      differ |= static_cast<std::uint8_t>(ink[x + k] + 1) > 1;
+      if (ink[x + k] != 0) byte = static_cast<std::uint8_t>(byte & ~(0x80 >> k));
+    }
+    out[o] = byte;
+  }
+  return differ == 0;
 }
 
-// libpng reports errors by longjmp back here; nothing with a destructor
-// lives in this frame. `bits` is the picture packed one bit a pixel, or
-// empty for grey levels, each row then built in `row` owned by the caller.
-bool write(const Image& image, const std::vector<std::uint8_t>& bits, std::vector<std::uint8_t>& out,
-           std::vector<std::uint8_t>& row) {
-  const bool one_bit = !bits.empty();
+enum class Written { done, not_bilevel, failed };
+
+// The PNG of the picture into `out`: 1 bit a pixel when `one_bit`, else
+// 8-bit grey levels. With `stop_at_grey`, a 1-bit PNG is given up as soon
+// as a row holds a grey (`not_bilevel`; `out` is then to be thrown away);
+// without, a grey counts as ink. Each row is built in `row`, owned by the
+// caller: libpng reports errors by longjmp back here, and nothing with a
+// destructor lives in this frame.
+Written write(const Image& image, bool one_bit, bool stop_at_grey, std::vector<std::uint8_t>& out,
+              std::vector<std::uint8_t>& row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
+  if (png == nullptr) return Written::failed;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return false;
+    return Written::failed;
   }
   png_set_write_fn(png, &out, append, no_flush);
   png_set_compression_level(png, compression_level);
@@ -105,35 +98,48 @@ bool write(const Image& image, const std::vector<std::uint8_t>& bits, std::vecto
   std::array<std::uint8_t, 256> grey{};
   for (int v = 0; v < 256; ++v) grey[static_cast<std::size_t>(v)] =
       static_cast<std::uint8_t>(paper - (v * (paper - image.ink_grey) + 127) / 255);
-  const std::size_t row_bytes = (static_cast<std::size_t>(image.width) + 7) / 8;
+  const std::size_t width = static_cast<std::size_t>(image.width);
   for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* ink = image.row(y);
     if (one_bit) {
-      png_write_row(png, bits.data() + static_cast<std::size_t>(y) * row_bytes);
-      continue;
+      if (!pack_row(ink, width, row.data()) && stop_at_grey) {
+        png_destroy_write_struct(&png, &info);
+        return Written::not_bilevel;
+      }
+    } else {
+      for (std::size_t x = 0; x < width; ++x) row[x] = grey[ink[x]];
     }
-    const std::uint8_t* ink = image.ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
-    for (int x = 0; x < image.width; ++x) row[static_cast<std::size_t>(x)] = grey[ink[x]];
     png_write_row(png, row.data());
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return true;
+  return Written::done;
 }
 
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> encode_png(const Image& image) {
   if (image.width <= 0 || image.height <= 0) return std::nullopt;
-  // A picture in a grey other than black keeps its grey only when written
-  // as grey levels (a bilevel one excepted, whose 1-bit form shows full ink
-  // as black).
-  std::vector<std::uint8_t> bits;
-  if (image.bilevel || image.ink_grey == 0) {
-    if (auto packed = pack_bilevel(image, image.bilevel)) bits = std::move(*packed);
-  }
   std::vector<std::uint8_t> out;
-  std::vector<std::uint8_t> row(bits.empty() ? static_cast<std::size_t>(image.width) : 0);
-  if (!write(image, bits, out, row)) return std::nullopt;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width));
+  // A page of toner squares whose edges fall on pixel edges (a PCL raster
+  // at a resolution it divides) is only bare paper and full ink: it is
+  // tried at one bit a pixel, and found out in the pass that packs it. A
+  // picture in a grey other than black keeps its grey only when written as
+  // grey levels (a bilevel one excepted, whose 1-bit form shows full ink as
+  // black).
+  if (image.bilevel || image.ink_grey == 0) {
+    switch (write(image, true, !image.bilevel, out, row)) {
+      case Written::done:
+        return out;
+      case Written::failed:
+        return std::nullopt;
+      case Written::not_bilevel:
+        out.clear();
+        break;
+    }
+  }
+  if (write(image, false, false, out, row) != Written::done) return std::nullopt;
   return out;
 }
 

@@ -18,7 +18,12 @@ Image blank_image(const Sheet& sheet, double dpi_x, double dpi_y, int width, int
   image.sheet_width_in = static_cast<double>(sheet.width) / sheet.units_x;
   image.sheet_height_in = static_cast<double>(sheet.height) / sheet.units_y;
   image.ink_grey = ink_grey_of(sheet);
-  image.ink.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  if (width > 0 && height > 0) {
+    // cairo's own row length for the width: the sheet is painted in place.
+    image.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+    if (image.stride < width) image.stride = width;  // too wide for cairo: left blank
+    image.ink = Pixels(static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(height));
+  }
   return image;
 }
 
@@ -35,25 +40,26 @@ PixelSize paper_pixels(const Sheet& sheet, int dots_per_inch) {
 constexpr std::uint8_t overview_ground_grey = 0xC0;
 constexpr double overview_gap_in = 1.0 / 8;
 
-// Paints the page into the image's ink coverage through an A8 surface.
+// Paints the page into the image's ink coverage, cairo drawing straight
+// into its bytes as an A8 surface (coverage is alpha). A bilevel image
+// keeps only bare paper and full ink.
 void paint_into(Image& image, const Page& page, const PaintStyle& style) {
-  if (image.width <= 0 || image.height <= 0) return;
-  cairo::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, image.width, image.height));
+  if (image.ink.empty()) return;
+  cairo::Surface surface(cairo_image_surface_create_for_data(image.ink.data(), CAIRO_FORMAT_A8, image.width,
+                                                             image.height, image.stride));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
-  cairo::Context cr(cairo_create(surface.get()));
-  cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
-  paint_page(cr.get(), page, style);
-  cairo_surface_flush(surface.get());
-  const unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
+  {
+    cairo::Context cr(cairo_create(surface.get()));
+    cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
+    paint_page(cr.get(), page, style);
+  }
+  // Every drawing operation has reached the bytes once the surface is
+  // finished; they stay the image's.
+  cairo_surface_finish(surface.get());
+  if (!image.bilevel) return;
   for (int y = 0; y < image.height; ++y) {
-    const unsigned char* from = data + static_cast<std::ptrdiff_t>(y) * stride;
-    std::uint8_t* to = image.ink.data() + static_cast<std::ptrdiff_t>(y) * image.width;
-    if (image.bilevel) {
-      for (int x = 0; x < image.width; ++x) to[x] = from[x] >= 128 ? 255 : 0;
-    } else {
-      std::copy_n(from, image.width, to);
-    }
+    std::uint8_t* row = image.row(y);
+    for (int x = 0; x < image.width; ++x) row[x] = row[x] >= 128 ? 255 : 0;
   }
 }
 
@@ -106,17 +112,18 @@ std::optional<Image> render_overview(std::span<const Page> pages, int dots_per_i
   overview.sheet_width_in = static_cast<double>(width) / dots_per_inch;
   overview.sheet_height_in = static_cast<double>(height) / dots_per_inch;
   overview.ink_grey = 0;
-  overview.ink.assign(static_cast<std::size_t>(width * height), static_cast<std::uint8_t>(255 - overview_ground_grey));
+  overview.stride = overview.width;
+  overview.ink = Pixels(static_cast<std::size_t>(width * height));
+  std::fill(overview.ink.begin(), overview.ink.end(), static_cast<std::uint8_t>(255 - overview_ground_grey));
   std::int64_t left = gap;
   for (const Page& page : pages) {
     const Image sheet = render_paper(page, dots_per_inch);
     // The sheet's ink, in its own ink's grey, as coverage of black ink.
     const int ink_scale = 255 - sheet.ink_grey;
     for (int y = 0; y < sheet.height; ++y) {
-      std::uint8_t* row = overview.ink.data() + static_cast<std::size_t>((gap + y) * width + left);
-      for (int x = 0; x < sheet.width; ++x) {
-        row[x] = static_cast<std::uint8_t>((sheet.at(x, y) * ink_scale + 127) / 255);
-      }
+      const std::uint8_t* from = sheet.row(y);
+      std::uint8_t* to = overview.row(static_cast<int>(gap) + y) + left;
+      for (int x = 0; x < sheet.width; ++x) to[x] = static_cast<std::uint8_t>((from[x] * ink_scale + 127) / 255);
     }
     left += sheet.width + gap;
   }

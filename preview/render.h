@@ -1,22 +1,26 @@
 // Pictures of printed pages.
 //
-// An Image is one sheet as ink coverage: width × height bytes, row by row
-// from the top left, 0 for bare paper up to 255 for full ink, with no
-// padding. Full ink is the grey level `ink_grey` (0 black) on white paper.
+// An Image is one sheet as ink coverage: a byte a pixel, row by row from
+// the top left, 0 for bare paper up to 255 for full ink; a row starts
+// `stride` bytes after the one above (the width rounded up as cairo's
+// image surfaces want it, so that the sheet is painted in place), and the
+// bytes past the width are 0. Full ink is the grey level `ink_grey`
+// (0 black) on white paper.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "preview/page.h"
+#include "preview/pixels.h"
 
 namespace preview {
 
 struct Image {
   int width = 0;
   int height = 0;
+  int stride = 0;  // bytes from a row to the next, at least width
   double dots_per_inch_x = 0;  // pixels may be oblong in the exact rendering
   double dots_per_inch_y = 0;
   double sheet_width_in = 0;  // the sheet the picture stands for
@@ -26,11 +30,13 @@ struct Image {
   int origin_y = 0;
   bool bilevel = false;  // only 0 and 255
   std::uint8_t ink_grey = 0;
-  std::vector<std::uint8_t> ink;
+  Pixels ink;  // height rows of stride bytes
 
-  std::uint8_t at(int x, int y) const {
-    return ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  const std::uint8_t* row(int y) const {
+    return ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
   }
+  std::uint8_t* row(int y) { return ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride); }
+  std::uint8_t at(int x, int y) const { return row(y)[x]; }
 };
 
 // The printer's addressable grid, one pixel a dot position, every dot the

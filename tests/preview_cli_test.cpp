@@ -153,7 +153,9 @@ TEST(PreviewCli, ReadsStandardInput) {
   EXPECT_EQ(read_png(dir / "s.png").grey, [&] {
     const preview::Image want = preview::render_dots(escp(one_page).pages.at(0));
     std::vector<std::uint8_t> grey;
-    for (std::uint8_t ink : want.ink) grey.push_back(ink ? 0 : 255);
+    for (int y = 0; y < want.height; ++y) {
+      for (int x = 0; x < want.width; ++x) grey.push_back(want.at(x, y) ? 0 : 255);
+    }
     return grey;
   }());
 }
