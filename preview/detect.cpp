@@ -62,6 +62,19 @@ std::optional<Language> telling_command(std::span<const std::uint8_t> d, std::si
     case 'J':
     case 'x':
     case '$':
+    // Emphasized and double-strike off, underline, super- and subscript,
+    // page length, tabs, 15 per inch: a text job's bold heading ends with
+    // ESC F, and PCL has no two-byte command of these letters (nor ESC -,
+    // though '-' is one of its parameterised characters).
+    case 'F':
+    case 'H':
+    case '-':
+    case 'S':
+    case 'T':
+    case 'C':
+    case 'D':
+    case 'B':
+    case 'g':
       return Language::escp;
     case '*':
       // ESC/P gives a bit-image density 0 to 7 as a binary byte; PCL a group letter.

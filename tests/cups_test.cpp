@@ -288,9 +288,10 @@ TEST_F(Cups, LpDetectsPrinterDataAndConvertsItOrSendsItRaw) {
   // has ink within a pixel of it in the other (the driver rounds the A4
   // sheet to whole points, which moves the picture by a fraction of a
   // pixel; the dot-matrix page's grey dots then fall either side of the
-  // ink threshold here and there, hence one pixel in ten). The first page is the text report, which the preview leaves blank so far.
+  // ink threshold here and there, hence one pixel in ten).
+  // The first page is the text report, drawn as text by both.
   ASSERT_EQ(shell(dir, "pdftoppm -r 30 -gray queue.pdf q && pdftoppm -r 30 -gray preview.pdf p"), 0);
-  for (int page = 2; page <= 3; ++page) {
+  for (int page = 1; page <= 3; ++page) {
     const Pgm q = read_pgm(slurp(dir / ("q-" + std::to_string(page) + ".pgm")));
     const Pgm p = read_pgm(slurp(dir / ("p-" + std::to_string(page) + ".pgm")));
     ASSERT_GT(p.width, 0) << "page " << page;
@@ -316,7 +317,9 @@ TEST_F(Cups, LpDetectsPrinterDataAndConvertsItOrSendsItRaw) {
     };
     std::size_t q_ink = 0, p_ink = 0;
     const std::size_t q_missing = unmatched(q, p, q_ink), p_missing = unmatched(p, q, p_ink);
-    EXPECT_GT(p_ink, 1000u) << "page " << page << " has the chart";
+    // At 30 dpi the report's lines of text ink a few hundred pixels, a
+    // chart more than a thousand.
+    EXPECT_GT(p_ink, page == 1 ? 200u : 1000u) << "page " << page << (page == 1 ? " has the report" : " has the chart");
     EXPECT_LT(q_missing, q_ink / 10) << "page " << page << ": ink of the queue's page the preview lacks";
     EXPECT_LT(p_missing, p_ink / 10) << "page " << page << ": ink of the preview the queue's page lacks";
   }

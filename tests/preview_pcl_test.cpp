@@ -394,6 +394,9 @@ TEST(PrinterLanguage, IsJudgedFromTheFirstTellingCommand) {
       {"plain text", "Hello\r\n\f", Language::escp},
       {"ESC/P report: emphasis, then double width", esc + "E" + esc + "W1" + "Report\r\n", Language::escp},
       {"ESC/P report: emphasis, then elite", esc + "E" + "Report" + esc + "M" + "\r\n", Language::escp},
+      {"ESC/P report: a bold heading, then bold off", esc + "E\r\nHeading" + esc + "F\r\nplain\f", Language::escp},
+      {"ESC/P report: underline on", esc + "E" + esc + "-1" + "Heading\r\n", Language::escp},
+      {"ESC/P report: superscript", esc + "E" + "m" + esc + "S0" + "2\r\n", Language::escp},
       {"PCL text after a reset and a symbol set", esc + "E" + esc + "(10U" + "Report\r\n", Language::pcl},
       {"nothing", "", Language::escp},
   };
