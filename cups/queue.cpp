@@ -288,10 +288,14 @@ std::optional<std::string> QueuePrinter::end_job() {
   last_error_ = sent.error;
   std::string message = sent.reason + " (error " + std::to_string(sent.error) + "); ";
   std::string save_error;
+  // The format goes into the advice: CUPS's own typing knows a chart
+  // print by its first bytes, but not a script's text job, which it would
+  // send raw or as plain text.
   if (auto path = save_unsent(job, unsent_dir_, save_error)) {
     unsent_.push_back(*path);
     message += "the job (" + std::to_string(job.size()) + " bytes) is kept in " + path->string() +
-               "; print it later with: lp" + (queue_.empty() ? "" : " -d " + queue_) + " " + path->string();
+               "; print it later with: lp" + (queue_.empty() ? "" : " -d " + queue_) + " -o document-format=" +
+               std::string(document_format(job)) + " " + path->string();
   } else {
     message += "the job could not be kept either: " + save_error;
   }

@@ -239,7 +239,10 @@ TEST_F(Cups, JobsThatCannotBeSentAreKeptAndNamed) {
     const std::string kept = "surveyx-unsent-" + std::to_string(n) + ".prn";
     EXPECT_NE(message->find("(error " + std::to_string(c.error) + ")"), std::string::npos) << *message;
     EXPECT_NE(message->find(kept), std::string::npos) << *message;
-    EXPECT_NE(message->find("lp -d " + c.queue), std::string::npos) << *message;
+    EXPECT_NE(message->find("lp -d " + c.queue + " -o document-format=application/vnd.surveyx-escp " +
+                            (dir.path() / kept).string()),
+              std::string::npos)
+        << *message;
     EXPECT_EQ(slurp(dir / kept), job);
     ++n;
   }
