@@ -10,6 +10,8 @@ namespace dos {
 
 PrinterPort::PrinterPort(std::filesystem::path path) : path_(std::move(path)) {}
 
+PrinterPort::PrinterPort(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+
 PrinterPort::~PrinterPort() {
   if (fd_ >= 0) ::close(fd_);
 }

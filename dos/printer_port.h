@@ -18,6 +18,10 @@ namespace dos {
 class PrinterPort final : public PrinterDevice {
  public:
   explicit PrinterPort(std::filesystem::path path);
+  // A port on a file its maker has opened for writing (and checked): the
+  // port owns `fd` and never opens `path` again, so what it writes to is
+  // what was checked, whatever the path names later.
+  PrinterPort(std::filesystem::path path, int fd);
   ~PrinterPort() override;
   PrinterPort(const PrinterPort&) = delete;
   PrinterPort& operator=(const PrinterPort&) = delete;

@@ -77,13 +77,20 @@ void ScriptPrinter::set_printer_to(const std::string& given, bool additive) {
   const std::filesystem::path path = output_dir_ / name;
   // Without ADDITIVE the file starts empty at once, as the run time
   // created it at SET PRINTER TO; with it, it is made when missing.
+  // A link there is not followed: the script may write only into the
+  // directory of -o, and a link could send (and empty) a file anywhere. The
+  // port keeps the descriptor opened here, so nothing swapped in under the
+  // name later is written either.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (additive ? O_APPEND : O_TRUNC), 0666);
+    fd = ::open(path.c_str(),
+                O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_APPEND | (additive ? 0 : O_TRUNC), 0666);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ELOOP) {
+    throw ScriptError("SET PRINTER TO: '" + path.string() + "' is a symbolic link; it is not followed");
+  }
   if (fd < 0) throw ScriptError("SET PRINTER TO: cannot write '" + path.string() + "': " + std::strerror(errno));
-  ::close(fd);
-  auto file = std::make_unique<dos::PrinterPort>(path);
+  auto file = std::make_unique<dos::PrinterPort>(path, fd);
   dos::PrinterDevice* replaced = files_.attach_printer(file.get());
   if (!file_) device_before_file_ = replaced;
   file_ = std::move(file);

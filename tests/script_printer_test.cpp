@@ -97,6 +97,20 @@ TEST(ScriptPrinter, SetPrinterToWritesAPlainFileInTheOutputDirectory) {
   EXPECT_EQ(slurp(dir / "old.txt"), "new");
   h.run("SET PRINTER ON\n?? '!'\n");
   EXPECT_EQ(printed(h), "to device\r\nback!") << "a new run starts with the printer off and on the device";
+
+  // A symbolic link in the directory is not followed: it could lead the
+  // script's print (and the emptying of the file) out of the directory.
+  ScratchDir outside;
+  write_file(outside / "precious.txt", "precious");
+  std::filesystem::create_symlink(outside / "precious.txt", dir / "link.prn");
+  try {
+    h.run("SET PRINTER TO link\nSET PRINTER ON\n? 'x'\n");
+    ADD_FAILURE() << "a link was followed";
+  } catch (const runner::RunError& e) {
+    EXPECT_EQ(e.line(), 1);
+    EXPECT_NE(std::string(e.what()).find("is a symbolic link"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(slurp(outside / "precious.txt"), "precious");
 }
 
 TEST(ScriptPrinter, ErrorsNameTheLine) {
