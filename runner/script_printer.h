@@ -40,7 +40,9 @@ class ScriptPrinter {
 
   // SET PRINTER TO name [ADDITIVE]: handle 4 leads to a file in the output
   // directory, emptied first unless `additive`. A name without an extension
-  // gets ".prn", as the DOS run time gave it. Throws ScriptError for a name
+  // gets ".prn", as the DOS run time gave it. PRN and LPT1 to LPT3 (the
+  // printer port's DOS names) are the run's printer, as SET PRINTER TO
+  // alone. Throws ScriptError for a name
   // that is not a plain file name or a file that cannot be made.
   void set_printer_to(const std::string& name, bool additive);
   // SET PRINTER TO alone: back to the printer the run started with.

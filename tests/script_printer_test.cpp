@@ -85,18 +85,20 @@ TEST(ScriptPrinter, SetPrinterToWritesAPlainFileInTheOutputDirectory) {
   h.run(
       "SET PRINTER ON\n?? 'to device'\nSET PRINTER TO report\n?? 'one'\nr := CFUNCZ(31, 1, 0, ' ')\n"
       "SET PRINTER TO old.txt ADDITIVE\n?? 'two'\nSET PRINTER TO (\"new\" + \".txt\")\n?? 'three'\n"
-      "SET PRINTER TO\n? 'back'\n");
+      "SET PRINTER TO\n? 'back'\nSET PRINTER TO new.txt ADDITIVE\nSET PRINTER TO LPT1\n?? ' lpt1'\nSET PRINTER TO new.txt ADDITIVE\n"
+      "SET PRINTER TO prn:\n?? ' prn'\n");
   EXPECT_EQ(slurp(dir / "report.prn"), "one\n\f") << "no extension gives .prn; the chart print follows the file";
   EXPECT_EQ(slurp(dir / "old.txt"), "old;two");
   EXPECT_EQ(slurp(dir / "new.txt"), "three");
-  EXPECT_EQ(printed(h), "to device\r\nback");
+  EXPECT_EQ(printed(h), "to device\r\nback lpt1 prn") << "LPT1 and PRN: the printer port itself";
+  EXPECT_FALSE(std::filesystem::exists(dir / "LPT1.prn"));
 
   // Without ADDITIVE the file starts empty; the run's end gives handle 4
   // back to the device it started with.
   h.run("SET PRINTER TO old.txt\nSET PRINTER ON\n?? 'new'\n");
   EXPECT_EQ(slurp(dir / "old.txt"), "new");
   h.run("SET PRINTER ON\n?? '!'\n");
-  EXPECT_EQ(printed(h), "to device\r\nback!") << "a new run starts with the printer off and on the device";
+  EXPECT_EQ(printed(h), "to device\r\nback lpt1 prn!") << "a new run starts with the printer off and on the device";
 
   // A symbolic link in the directory is not followed: it could lead the
   // script's print (and the emptying of the file) out of the directory.
