@@ -6,7 +6,8 @@
 // every dot lies inside the printable area, its whole cell on the sheet,
 // in order and once; every run of text starts inside the printable area
 // on a baseline inside it, with characters, a pitch and a size; every
-// filled area lies inside the printable area.
+// filled area lies inside the printable area; a turned run (the PCL print
+// direction) ends inside it too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
