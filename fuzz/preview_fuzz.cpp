@@ -6,7 +6,8 @@
 // every dot lies inside the printable area, its whole cell on the sheet,
 // in order and once; every run of text starts inside the printable area
 // on a baseline inside it, with characters, a pitch and a size; every
-// filled area lies inside the printable area.
+// filled area lies inside the printable area; a turned run (the PCL print
+// direction) ends inside it too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -54,11 +55,14 @@ void check(const preview::Interpretation& r, std::size_t size, const preview::Sh
     const preview::Sheet& sheet = page.sheet;
     for (const preview::TextRun& run : page.runs) {
       fuzz::check(!run.text.empty() && run.pitch > 0 && run.size > 0, "a run of text without characters, pitch or size");
-      fuzz::check(run.x >= 0 && run.x < sheet.printable_width && run.baseline >= 0 &&
-                      run.baseline < sheet.printable_height,
-                  "a run of text outside the printable area");
-      fuzz::check(static_cast<std::int64_t>(run.text.size() - 1) * run.pitch + run.x < sheet.printable_width,
-                  "a character of a run past the printable area");
+      fuzz::check(run.direction % 90 == 0 && run.direction < 360, "a run of text in no print direction");
+      const auto inside = [&](std::int64_t x, std::int64_t y) {
+        return x >= 0 && x < sheet.printable_width && y >= 0 && y < sheet.printable_height;
+      };
+      fuzz::check(inside(run.x, run.baseline), "a run of text outside the printable area");
+      const preview::Heading h = preview::heading_of(run.direction);
+      const std::int64_t last = static_cast<std::int64_t>(run.text.size() - 1) * run.pitch;
+      fuzz::check(inside(run.x + h.x * last, run.baseline + h.y * last), "a character of a run past the printable area");
     }
     for (const preview::Area& a : page.areas) {
       fuzz::check(a.w > 0 && a.h > 0 && a.x >= 0 && a.y >= 0 && std::int64_t{a.x} + a.w <= sheet.printable_width &&

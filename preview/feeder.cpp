@@ -1,6 +1,7 @@
 #include "preview/feeder.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace preview {
 namespace {
@@ -24,24 +25,36 @@ void PageFeeder::put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint1
 void PageFeeder::put_text(TextRun run) {
   mark();
   const Sheet& s = sheet_;
-  // Characters whose cell starts outside the printable area are lost, as
-  // a printer drops what it cannot reach.
-  if (run.baseline < 0 || run.baseline >= s.printable_height || run.pitch <= 0 || run.size <= 0) return;
-  while (!run.text.empty() && run.x < 0) {
-    run.text.erase(0, 1);
-    run.x += run.pitch;
-  }
-  if (run.x >= s.printable_width) return;
-  const std::int64_t fit = (std::int64_t{s.printable_width} - run.x + run.pitch - 1) / run.pitch;
-  if (static_cast<std::int64_t>(run.text.size()) > fit) run.text.resize(static_cast<std::size_t>(fit));
-  if (run.text.empty()) return;
+  if (run.pitch <= 0 || run.size <= 0) return;
+  // Characters whose origin lies outside the printable area are lost, as
+  // a printer drops what it cannot reach. Along the line: at 0 degrees the
+  // origin is the left edge of the character's cell.
+  const Heading h = heading_of(run.direction);
+  const auto origin = [&](std::int64_t i) {
+    return std::pair{run.x + h.x * i * run.pitch, run.baseline + h.y * i * run.pitch};
+  };
+  const auto inside = [&](std::int64_t i) {
+    const auto [x, y] = origin(i);
+    return x >= 0 && x < s.printable_width && y >= 0 && y < s.printable_height;
+  };
+  // The characters in the printable area are one stretch of the line.
+  std::size_t first = 0;
+  while (first < run.text.size() && !inside(static_cast<std::int64_t>(first))) ++first;
+  std::size_t end = first;
+  while (end < run.text.size() && inside(static_cast<std::int64_t>(end))) ++end;
+  if (first == end) return;
+  const auto [x, y] = origin(static_cast<std::int64_t>(first));
+  run.x = static_cast<std::int32_t>(x);
+  run.baseline = static_cast<std::int32_t>(y);
+  run.text = run.text.substr(first, end - first);
   // A run goes on the one before when it continues it: same line, same
   // type, the next cell.
   if (!runs_.empty()) {
     TextRun& last = runs_.back();
-    if (last.baseline == run.baseline && last.pitch == run.pitch && last.size == run.size &&
+    const std::int64_t along = std::int64_t{last.pitch} * static_cast<std::int64_t>(last.text.size());
+    if (last.direction == run.direction && last.pitch == run.pitch && last.size == run.size &&
         last.width == run.width && last.face == run.face && last.style == run.style &&
-        std::int64_t{last.x} + std::int64_t{last.pitch} * static_cast<std::int64_t>(last.text.size()) == run.x) {
+        std::int64_t{last.x} + h.x * along == run.x && std::int64_t{last.baseline} + h.y * along == run.baseline) {
       last.text += run.text;
       return;
     }

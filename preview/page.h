@@ -96,8 +96,32 @@ struct TextStyle {
   bool operator==(const TextStyle&) const = default;
 };
 
+// The way a page printer's print direction turns what it prints: 0, 90,
+// 180 or 270 degrees counter-clockwise on the sheet. The step, in the
+// sheet's axes (y down), from one character to the next along its line:
+// to the right, up, to the left, down.
+struct Heading {
+  int x = 1;
+  int y = 0;
+};
+constexpr Heading heading_of(std::uint16_t direction) {
+  switch (direction) {
+    case 90:
+      return {0, -1};
+    case 180:
+      return {-1, 0};
+    case 270:
+      return {0, 1};
+    default:
+      return {1, 0};
+  }
+}
+
 // Characters set one after another at a fixed pitch on one line. Lengths
 // in the sheet's units, relative to the top left of the printable area.
+// In a turned print direction the line runs the way heading_of() says and
+// the letters are turned with it; (x, baseline) is then the first
+// character's origin, the start of its baseline as it reads.
 struct TextRun {
   std::int32_t x = 0;         // left edge of the first character's cell
   std::int32_t baseline = 0;  // the line the letters stand on
@@ -109,6 +133,7 @@ struct TextRun {
   Typeface face = Typeface::fixed;
   TextStyle style;
   std::u32string text;  // as Unicode, one code point a cell; U+0020 leaves the cell blank
+  std::uint16_t direction = 0;  // degrees counter-clockwise: 0, 90, 180, 270
 
   bool operator==(const TextRun&) const = default;
 };
@@ -128,6 +153,9 @@ struct Area {
   // (horizontal, vertical, rising and falling diagonal lines, square and
   // diagonal cross-hatch).
   std::uint8_t level = 100;
+  // The print direction the area was filled in: its pattern is turned
+  // with it, degrees counter-clockwise (0, 90, 180, 270).
+  std::uint16_t direction = 0;
 
   bool operator==(const Area&) const = default;
 };

@@ -136,9 +136,25 @@ cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, cons
   cairo_surface_flush(cell.get());
   unsigned char* data = cairo_image_surface_get_data(cell.get());
   const int stride = cairo_image_surface_get_stride(cell.get());
+  // Filled in a turned print direction, the pattern is turned with it:
+  // each dot of the cell is the one the turn brings there.
+  const auto turned = [&](int x, int y) {
+    const int back_x = (pattern_cell - x) % pattern_cell;
+    const int back_y = (pattern_cell - y) % pattern_cell;
+    switch (a.direction) {
+      case 90:
+        return pattern_dot(a.fill, a.level, back_y, x);
+      case 180:
+        return pattern_dot(a.fill, a.level, back_x, back_y);
+      case 270:
+        return pattern_dot(a.fill, a.level, y, back_x);
+      default:
+        return pattern_dot(a.fill, a.level, x, y);
+    }
+  };
   for (int y = 0; y < pattern_cell; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < pattern_cell; ++x) row[x] = pattern_dot(a.fill, a.level, x, y) ? ink : 0;
+    for (int x = 0; x < pattern_cell; ++x) row[x] = turned(x, y) ? ink : 0;
   }
   cairo_surface_mark_dirty(cell.get());
   cairo::Pattern pattern(cairo_pattern_create_for_surface(cell.get()));
@@ -223,6 +239,8 @@ class Fonts {
   std::array<double, 12> advances_{};
 };
 
+// Draws a run as it reads: from left to right at the placement's scale.
+// A turned run is drawn through a context turned with it.
 void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike_offset) {
   if (run.text.empty()) return;
   const double pitch = run.pitch * at.scale_x;
@@ -232,11 +250,13 @@ void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts
   // or wider, as the printer draws them.
   const double size_x = run.width > 0 ? run.width * at.scale_x : pitch / fonts.advance(run.face, run.style);
   cairo_matrix_t font_matrix;
-  cairo_matrix_t identity;
+  cairo_matrix_t ctm;
   cairo_matrix_init_scale(&font_matrix, size_x, size_y);
-  cairo_matrix_init_identity(&identity);
-  cairo::ScaledFont font(
-      cairo_scaled_font_create(fonts.face(run.face, run.style), &font_matrix, &identity, fonts.options()));
+  // The font is made for the context's turn, without its offset.
+  cairo_get_matrix(cr, &ctm);
+  ctm.x0 = 0;
+  ctm.y0 = 0;
+  cairo::ScaledFont font(cairo_scaled_font_create(fonts.face(run.face, run.style), &font_matrix, &ctm, fonts.options()));
   if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS) return;
 
   const double left = at.origin_x + run.x * at.scale_x;
@@ -268,6 +288,20 @@ void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts
                          clusters.data(), static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
 }
 
+// One run with its second strike and underline, as it reads.
+void paint_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike, Look look) {
+  show_run(cr, run, at, fonts, 0);
+  if (run.style.double_strike) show_run(cr, run, at, fonts, strike);
+  if (run.style.underline) {
+    // Below the letters, clear of their descenders' tops.
+    const double top = at.origin_y + (run.baseline + 0.14 * run.size) * at.scale_y;
+    const double thick = std::max(0.06 * run.size * at.scale_y, look == Look::grid ? 1.0 : 0.0);
+    cairo_rectangle(cr, at.origin_x + run.x * at.scale_x, top,
+                    static_cast<double>(run.pitch) * static_cast<double>(run.text.size()) * at.scale_x, thick);
+    cairo_fill(cr);
+  }
+}
+
 void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
   if (page.runs.empty()) return;
   Fonts fonts(style.look);
@@ -275,16 +309,34 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
   // A second strike lands 1/216 inch below the first.
   const double strike = page.sheet.units_y / 216.0 * at.scale_y;
   for (const TextRun& run : page.runs) {
-    show_run(cr, run, at, fonts, 0);
-    if (run.style.double_strike) show_run(cr, run, at, fonts, strike);
-    if (run.style.underline) {
-      // Below the letters, clear of their descenders' tops.
-      const double top = at.origin_y + (run.baseline + 0.14 * run.size) * at.scale_y;
-      const double thick = std::max(0.06 * run.size * at.scale_y, style.look == Look::grid ? 1.0 : 0.0);
-      cairo_rectangle(cr, at.origin_x + run.x * at.scale_x, top,
-                      static_cast<double>(run.pitch) * static_cast<double>(run.text.size()) * at.scale_x, thick);
-      cairo_fill(cr);
+    if (run.direction == 0) {
+      paint_run(cr, run, at, fonts, strike, style.look);
+      continue;
     }
+    // A run in a turned print direction: drawn as it reads through the
+    // context turned counter-clockwise about the first character's origin,
+    // so that the PDF keeps it as text. A quarter turn swaps the axes the
+    // run's lengths are scaled along.
+    const int quarters = run.direction / 90;
+    const bool quarter = quarters % 2 == 1;
+    cairo_save(cr);
+    cairo_translate(cr, at.origin_x + run.x * at.scale_x, at.origin_y + run.baseline * at.scale_y);
+    cairo_rotate(cr, -quarters * std::numbers::pi / 2);
+    // A matrix of exact 0 and 1, so that the grid look stays on its cells.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const auto exact = [](double v) { return std::abs(v - std::round(v)) < 1e-9 ? std::round(v) : v; };
+    m.xx = exact(m.xx);
+    m.xy = exact(m.xy);
+    m.yx = exact(m.yx);
+    m.yy = exact(m.yy);
+    cairo_set_matrix(cr, &m);
+    TextRun as_read = run;
+    as_read.x = 0;
+    as_read.baseline = 0;
+    const Placement turned{quarter ? at.scale_y : at.scale_x, quarter ? at.scale_x : at.scale_y, 0, 0};
+    paint_run(cr, as_read, turned, fonts, quarter ? page.sheet.units_x / 216.0 * at.scale_x : strike, style.look);
+    cairo_restore(cr);
   }
 }
 

@@ -2,7 +2,11 @@
 // fixed-pitch fonts, rules and filled areas, downloaded bitmap fonts.
 //
 // Units: the cursor in 1/600 inch from the logical page origin; for text
-// the cursor stands on the baseline. The logical page runs the whole
+// the cursor stands on the baseline. The print direction (ESC & a P) turns
+// the logical page's coordinate system by quarter turns for what is
+// printed after it: the cursor and the margins are kept in the turned
+// system, and each character, rule and raster row is carried from there
+// to the sheet. The logical page runs the whole
 // length of the sheet: its top is the sheet's top edge, 1/6 inch above the
 // printable area that the page's dots and runs are counted from. A
 // LaserJet starts with a top margin of 1/2 inch and homes the cursor 3/4
@@ -231,12 +235,126 @@ class Pcl final : public Reader {
   std::int64_t home_y() const { return top_margin_ + 3 * vmi_ / 4; }
   bool at_home() const { return x_ == left_margin_ && y_ == home_y(); }
 
-  // The logical page is the sheet's length; the printable area, which
-  // the page's coordinates count from, starts origin_y below its top.
-  std::int64_t page_length() const { return feeder_.sheet().height; }
-  std::int64_t printable_top() const { return feeder_.sheet().origin_y; }
-  std::int64_t printable_bottom() const { return printable_top() + feeder_.sheet().printable_height; }
-  std::int64_t on_sheet(std::int64_t y) const { return std::min(y, position_limit) - printable_top(); }
+  // --- the print direction ---
+
+  // The logical page spans the printable width and the sheet's length;
+  // the printable area, which the page's coordinates count from, starts
+  // origin_y below its top.
+  std::int64_t logical_width() const { return feeder_.sheet().printable_width; }
+  std::int64_t logical_length() const { return feeder_.sheet().height; }
+  bool turned() const { return direction_ % 2 == 1; }
+  // The logical page as the print direction has it: turned a quarter, its
+  // width is the logical page's length.
+  std::int64_t page_width() const { return turned() ? logical_length() : logical_width(); }
+  std::int64_t page_length() const { return turned() ? logical_width() : logical_length(); }
+
+  struct Point {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+  };
+  struct Box {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+  };
+  // A point in the coordinates of a print direction (quarter turns
+  // counter-clockwise) on the logical page, and back. At 90 degrees the
+  // lines run up the page from its bottom left corner, at 180 leftwards
+  // from its bottom right, at 270 down from its top right.
+  Point to_logical(Point p, int direction) const {
+    switch (direction) {
+      case 1:
+        return {p.y, logical_length() - p.x};
+      case 2:
+        return {logical_width() - p.x, logical_length() - p.y};
+      case 3:
+        return {logical_width() - p.y, p.x};
+      default:
+        return p;
+    }
+  }
+  Point from_logical(Point p, int direction) const {
+    switch (direction) {
+      case 1:
+        return {logical_length() - p.y, p.x};
+      case 2:
+        return {logical_width() - p.x, logical_length() - p.y};
+      case 3:
+        return {p.y, logical_width() - p.x};
+      default:
+        return p;
+    }
+  }
+  static Box box_of(Point a, Point b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+  // The printable area in the print direction's coordinates.
+  Box printable() const {
+    const Sheet& s = feeder_.sheet();
+    return box_of(from_logical({0, s.origin_y}, direction_),
+                  from_logical({logical_width(), s.origin_y + s.printable_height}, direction_));
+  }
+  std::int64_t printable_top() const { return printable().top; }
+  std::int64_t printable_bottom() const { return printable().bottom; }
+  // A point of the print direction on the page, whose coordinates count
+  // from the top left of the printable area.
+  Point on_sheet(std::int64_t x, std::int64_t y) const {
+    const Point p = to_logical({std::min(x, position_limit), std::min(y, position_limit)}, direction_);
+    return {p.x, p.y - feeder_.sheet().origin_y};
+  }
+  // A rectangle of w by h from (x, y) in the print direction, on the page;
+  // what lies outside the printable area is cut off.
+  std::optional<Box> cells_on_sheet(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) const {
+    const Sheet& s = feeder_.sheet();
+    const Box b = box_of(on_sheet(x, y), on_sheet(x + w, y + h));
+    const Box cut{std::max<std::int64_t>(b.left, 0), std::max<std::int64_t>(b.top, 0),
+                  std::min<std::int64_t>(b.right, s.printable_width), std::min<std::int64_t>(b.bottom, s.printable_height)};
+    if (cut.right <= cut.left || cut.bottom <= cut.top) return std::nullopt;
+    return cut;
+  }
+  // One dot of w by h (a raster cell, a dot of a bitmap character).
+  void put_dot(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint16_t h) {
+    const Point at = on_sheet(x, y);
+    switch (direction_) {
+      case 1:
+        feeder_.put(at.x, at.y - w, h, w);
+        return;
+      case 2:
+        feeder_.put(at.x - w, at.y - h, w, h);
+        return;
+      case 3:
+        feeder_.put(at.x - h, at.y, h, w);
+        return;
+      default:
+        feeder_.put(at.x, at.y, w, h);
+        return;
+    }
+  }
+
+  // ESC & a n P. The cursor keeps its place on the page and the margins
+  // theirs, each now counted in the new direction: at 90 degrees the old
+  // left margin is the new top margin, the old top margin the new right
+  // margin. The HMI stays; raster graphics under way end.
+  bool on_print_direction(std::size_t, const Parameter& p) {
+    if (p.signed_value || p.value < 0 || p.value > 270 || p.value % 90 != 0) return true;
+    const int to = static_cast<int>(p.value / 90);
+    if (to == direction_) return true;
+    raster_ = false;
+    const Point cursor = to_logical({x_, y_}, direction_);
+    const Point a = to_logical({left_margin_, top_margin_}, direction_);
+    const Point b = to_logical({right_margin_, top_margin_ + text_length_}, direction_);
+    direction_ = to;
+    const Point at = from_logical(cursor, direction_);
+    x_ = std::clamp<std::int64_t>(at.x, 0, position_limit);
+    y_ = std::clamp<std::int64_t>(at.y, 0, position_limit);
+    const Box margins = box_of(from_logical(a, direction_), from_logical(b, direction_));
+    left_margin_ = margins.left;
+    right_margin_ = margins.right;
+    top_margin_ = margins.top;
+    text_length_ = margins.bottom - margins.top;
+    return true;
+  }
 
   // The text area below a top margin: the rest of the logical page less
   // the bottom margin of 1/2 inch, unless the page is shorter than that.
@@ -282,7 +400,8 @@ class Pcl final : public Reader {
       }
     }
     // Without end-of-line wrap a character at or past the right margin is
-    // lost.
+    // lost; one that reaches over it prints, and the cursor stops at the
+    // margin.
     if (x_ >= right_margin_) return;
     if (perforation_skip_ && y_ > text_bottom() && !page_break(at)) return;
     if (y_ > printable_bottom() && !page_break(at)) return;
@@ -300,8 +419,10 @@ class Pcl final : public Reader {
         run.width = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
         advance = std::max<std::int64_t>(1, std::llround(advance_em(run.face, run.style, run.text[0]) * em));
       }
-      run.x = static_cast<std::int32_t>(std::min(x_, position_limit));
-      run.baseline = static_cast<std::int32_t>(on_sheet(y_));
+      const Point origin = on_sheet(x_, y_);
+      run.x = static_cast<std::int32_t>(std::clamp(origin.x, -position_limit, position_limit));
+      run.baseline = static_cast<std::int32_t>(std::clamp(origin.y, -position_limit, position_limit));
+      run.direction = static_cast<std::uint16_t>(90 * direction_);
       run.pitch = static_cast<std::int32_t>(advance);
       run.size = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
       feeder_.put_text(std::move(run));
@@ -309,7 +430,7 @@ class Pcl final : public Reader {
       feeder_.mark();
     }
     last_advance_ = advance;
-    x_ = std::min(x_ + advance, position_limit);
+    x_ = std::min(x_ + advance, right_margin_);
   }
 
   void put_glyph(const Glyph& g) {
@@ -318,7 +439,7 @@ class Pcl final : public Reader {
       for (std::int32_t c = 0; c < g.width; ++c) {
         const std::size_t i = static_cast<std::size_t>(r * bytes_per_row + c / 8);
         if (i >= g.rows.size() || (g.rows[i] & (0x80 >> (c % 8))) == 0) continue;
-        feeder_.put(x_ + 2 * (g.left + c), on_sheet(y_) + 2 * (r - g.top), 2, 2);
+        put_dot(x_ + 2 * (g.left + c), y_ + 2 * (r - g.top), 2, 2);
       }
     }
     feeder_.mark();
@@ -466,6 +587,7 @@ class Pcl final : public Reader {
     secondary_font_ = FontRequest{};
     secondary_ = false;
     vmi_ = power_on_vmi;
+    direction_ = 0;
     reset_vertical_margins();
     perforation_skip_ = true;
     line_termination_ = 0;
@@ -483,7 +605,7 @@ class Pcl final : public Reader {
 
   void clear_margins() {
     left_margin_ = 0;
-    right_margin_ = feeder_.sheet().printable_width;
+    right_margin_ = page_width();
   }
 
   void reset(std::size_t at) {
@@ -553,16 +675,15 @@ class Pcl final : public Reader {
     return true;
   }
   bool on_margin(std::size_t, const Parameter& p) {  // ESC & a L, M: columns
-    const std::int64_t place = std::clamp<std::int64_t>(p.value * hmi_, 0, feeder_.sheet().printable_width);
+    const std::int64_t place = std::clamp<std::int64_t>(p.value * hmi_, 0, page_width());
     if (p.name == 'L') {
       if (place < right_margin_) left_margin_ = place;
       x_ = std::max(x_, left_margin_);
     } else if (place + hmi_ > left_margin_) {
-      right_margin_ = std::min<std::int64_t>(place + hmi_, feeder_.sheet().printable_width);
+      right_margin_ = std::min<std::int64_t>(place + hmi_, page_width());
     }
     return true;
   }
-  bool on_print_direction(std::size_t, const Parameter&) { return true; }
 
   // Line and page layout. A new line spacing moves a cursor still at the
   // home position to the new home line, 3/4 of the new VMI below the top
@@ -652,6 +773,7 @@ class Pcl final : public Reader {
     // and starts the next on the new sheet, margins cleared.
     if (feeder_.marked()) eject(at);
     feeder_.load(sheet);
+    direction_ = 0;
     clear_margins();
     reset_vertical_margins();
     x_ = 0;
@@ -799,11 +921,15 @@ class Pcl final : public Reader {
     return true;
   }
   bool on_fill(std::size_t, const Parameter& p) {
+    // The area's top left corner at the cursor, in the print direction.
+    const std::optional<Box> box = cells_on_sheet(x_, y_, rule_width_, rule_height_);
+    if (!box) return true;
     Area a;
-    a.x = static_cast<std::int32_t>(x_);
-    a.y = static_cast<std::int32_t>(on_sheet(y_));
-    a.w = static_cast<std::int32_t>(rule_width_);
-    a.h = static_cast<std::int32_t>(rule_height_);
+    a.x = static_cast<std::int32_t>(box->left);
+    a.y = static_cast<std::int32_t>(box->top);
+    a.w = static_cast<std::int32_t>(box->right - box->left);
+    a.h = static_cast<std::int32_t>(box->bottom - box->top);
+    a.direction = static_cast<std::uint16_t>(90 * direction_);
     switch (p.value) {
       case 0:  // black
         break;
@@ -921,7 +1047,7 @@ class Pcl final : public Reader {
     // A row without ESC * r A starts raster graphics at the left edge.
     start_raster(false);
     const std::int64_t dot = pitch();
-    const std::int64_t width = feeder_.sheet().printable_width - raster_left_;
+    const std::int64_t width = printable().right - raster_left_;
     const auto keep = static_cast<std::size_t>(std::max<std::int64_t>(0, (width + 8 * dot - 1) / (8 * dot)));
     decode_row(data_.subspan(pos_, n), keep);
     pos_ += n;
@@ -936,7 +1062,7 @@ class Pcl final : public Reader {
       for (int bit = 0; bit < 8; ++bit) {
         if ((row_[i] & (0x80 >> bit)) == 0) continue;
         const std::int64_t x = raster_left_ + (static_cast<std::int64_t>(i) * 8 + bit) * dot;
-        feeder_.put(x, on_sheet(y_), static_cast<std::uint16_t>(dot), static_cast<std::uint16_t>(dot));
+        put_dot(x, y_, static_cast<std::uint16_t>(dot), static_cast<std::uint16_t>(dot));
       }
     }
     feeder_.mark();
@@ -959,6 +1085,7 @@ class Pcl final : public Reader {
   Paper paper_ = Paper::a4;
   Paper default_paper_ = Paper::a4;
   bool landscape_ = false;
+  int direction_ = 0;  // the print direction, quarter turns counter-clockwise
   FontRequest primary_font_;
   FontRequest secondary_font_;
   bool secondary_ = false;
