@@ -115,14 +115,8 @@ TEST_P(GtsxScreenTest, WindowShowsWhatSnapshotWrites) {
   ASSERT_TRUE(expected.ok) << expected.error;
   const auto id = screen_->find_window("gtsx", 10s);
   ASSERT_TRUE(id) << "no window: " << err();
-  ::testing::AssertionResult same = ::testing::AssertionFailure() << "no screenshot";
   Geometry g;
-  for (int attempt = 0; attempt < 100 && !same; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(50ms);
-    g = window_geometry(*screen_, *id);
-    const XwdDecode shot = screenshot(*screen_);
-    same = shot.error.empty() ? shows_screen(shot.picture, g, expected) : ::testing::AssertionFailure() << shot.error;
-  }
+  const ::testing::AssertionResult same = comes_to_show_screen(*screen_, *id, expected, g);
   EXPECT_TRUE(same);
   EXPECT_EQ(g.width, c.window_width);
   EXPECT_EQ(g.height, c.window_height);
@@ -222,14 +216,8 @@ TEST_F(GtsxTest, SxWindowShowsTheChartUnderAnotherDriver) {
   const auto id = screen_->find_window("gtsx", 10s);
   ASSERT_TRUE(id) << "no window: " << err();
   EXPECT_EQ(screen_->window_name(*id), "gtsx — chart");
-  ::testing::AssertionResult same = ::testing::AssertionFailure() << "no screenshot";
   Geometry g;
-  for (int attempt = 0; attempt < 100 && !same; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(50ms);
-    g = window_geometry(*screen_, *id);
-    const XwdDecode shot = screenshot(*screen_);
-    same = shot.error.empty() ? shows_screen(shot.picture, g, expected) : ::testing::AssertionFailure() << shot.error;
-  }
+  const ::testing::AssertionResult same = comes_to_show_screen(*screen_, *id, expected, g);
   EXPECT_TRUE(same);
   EXPECT_EQ(g.width, 1280);
   EXPECT_TRUE(press_key(*screen_, *id, "x"));

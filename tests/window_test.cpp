@@ -91,20 +91,9 @@ TEST_P(WindowScreenTest, ShowsThePngsPictureAtTheKeyWaitAndTakesTheKey) {
   const auto id = screen_->find_window("surveyx", 10s);
   ASSERT_TRUE(id) << "no window";
   // The window takes the chart mode's size and shows the screen at the
-  // wait, within a refresh or so of its start. (The X server may refuse a
-  // screenshot taken while a window changes its size: another is taken.)
-  ::testing::AssertionResult same = ::testing::AssertionFailure() << "no screenshot";
+  // wait, within a refresh or so of its start.
   Geometry g;
-  for (int attempt = 0; attempt < 100 && !same; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(50ms);
-    g = window_geometry(*screen_, *id);
-    const XwdDecode shot = screenshot(*screen_);
-    if (!shot.error.empty()) {
-      same = ::testing::AssertionFailure() << shot.error;
-      continue;
-    }
-    same = shows_screen(shot.picture, g, expected);
-  }
+  const ::testing::AssertionResult same = comes_to_show_screen(*screen_, *id, expected, g);
   EXPECT_TRUE(same);
   EXPECT_EQ(g.width, c.window_width);
   EXPECT_EQ(g.height, c.window_height);
@@ -261,14 +250,8 @@ TEST_F(WindowTest, DemoShowsItsChartAtTheKeyWaitAndGoesOnWithAKey) {
   const DecodedPng expected = decode_png((dir_ / "d/chart.png").string());
   ASSERT_TRUE(expected.ok) << expected.error;
 
-  ::testing::AssertionResult same = ::testing::AssertionFailure() << "no screenshot";
-  for (int attempt = 0; attempt < 100 && !same; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(50ms);
-    const Geometry g = window_geometry(*screen_, *id);
-    const XwdDecode shot = screenshot(*screen_);
-    same = shot.error.empty() ? shows_screen(shot.picture, g, expected) : ::testing::AssertionFailure() << shot.error;
-  }
-  EXPECT_TRUE(same);
+  Geometry g;
+  EXPECT_TRUE(comes_to_show_screen(*screen_, *id, expected, g));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "d/printer.prn")) << "nothing is printed before the key";
 
   EXPECT_TRUE(press_key(*screen_, *id, "space"));

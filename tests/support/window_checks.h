@@ -107,4 +107,21 @@ inline ::testing::AssertionResult shows_screen(const RgbPicture& shot, Geometry 
   return ::testing::AssertionFailure() << differ << " window pixels differ; " << first;
 }
 
+// Waits (up to 5 s) until the window shows the PNG's screen, and gives the
+// window's place at the last look in `g`. A window shows a change within a
+// refresh or so; the X server may refuse a screenshot taken while a window
+// changes its size, and another is taken.
+inline ::testing::AssertionResult comes_to_show_screen(const VirtualScreen& screen, unsigned long id,
+                                                        const DecodedPng& png, Geometry& g) {
+  using namespace std::chrono_literals;
+  ::testing::AssertionResult same = ::testing::AssertionFailure() << "no screenshot";
+  for (int attempt = 0; attempt < 100 && !same; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(50ms);
+    g = window_geometry(screen, id);
+    const XwdDecode shot = screenshot(screen);
+    same = shot.error.empty() ? shows_screen(shot.picture, g, png) : ::testing::AssertionFailure() << shot.error;
+  }
+  return same;
+}
+
 }  // namespace testing_support
