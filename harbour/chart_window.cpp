@@ -7,6 +7,7 @@
 
 #include "gfx/render.h"
 #include "harbour/package.h"
+#include "harbour/shown_screen.h"
 #include "harbour/window_keys.h"
 #include "hbapi.h"
 #include "hbapigt.h"

@@ -1,6 +1,7 @@
 // The Harbour functions of the package: the module's host-callable routines
 // under their own names, and the SX_ functions that choose and show the
 // emulated machine.
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,8 +11,12 @@
 #include "base/ascii_case.h"
 #include "gfx/snapshot.h"
 #include "harbour/chart_window.h"
+#include "harbour/errors.h"
 #include "harbour/gt_screen.h"
 #include "harbour/package.h"
+#include "harbour/routines.h"
+#include "harbour/shown_screen.h"
+#include "machine/defaults.h"
 
 namespace {
 
@@ -31,38 +36,39 @@ std::string lower_param(int position) {
 // command waits for a key (SURVEYX/3).
 void sx_machine() {
   harbour::Package& package = harbour::package();
-  if (package.in_routine()) {
+  if (harbour::in_routine()) {
     harbour::raise_error(EG_UNSUPPORTED, 3, "the machine cannot be changed while a chart command runs");
     hb_retl(HB_FALSE);
     return;
   }
-  gfx::AdapterKind kind = gfx::AdapterKind::vga;
+  gfx::AdapterKind kind = machine::MachineChoice{}.adapter;
   if (HB_ISCHAR(1)) {
     const std::string name = lower_param(1);
     const auto parsed = gfx::parse_adapter(name);
     if (!parsed) {
-      const std::string message = "unknown adapter \"" + name + "\" (adapters: vga, ega, cga, mcga, hercules, mda)";
+      const std::string message = "unknown adapter \"" + name + "\" (adapters: " + std::string(machine::adapter_names()) + ")";
       harbour::raise_error(EG_ARG, 2, message.c_str());
       hb_retl(HB_FALSE);
       return;
     }
     kind = *parsed;
   }
-  gfx::Monitor monitor = gfx::default_monitor(kind);
+  std::optional<gfx::Monitor> monitor;
   if (HB_ISCHAR(2)) {
     const std::string name = lower_param(2);
     const auto parsed = gfx::parse_monitor(name);
     if (!parsed) {
-      const std::string message = "unknown monitor \"" + name + "\" (monitors: mono, colour, enhanced, analog)";
+      const std::string message = "unknown monitor \"" + name + "\" (monitors: " + std::string(machine::monitor_names()) + ")";
       harbour::raise_error(EG_ARG, 2, message.c_str());
       hb_retl(HB_FALSE);
       return;
     }
     monitor = *parsed;
   }
-  const int mode = HB_ISNUM(3) ? hb_parni(3) : (monitor == gfx::Monitor::mono ? 7 : 3);
+  std::optional<int16_t> mode;
+  if (HB_ISNUM(3)) mode = static_cast<int16_t>(hb_parni(3));
   try {
-    package.set_machine(kind, monitor, static_cast<int16_t>(mode));
+    package.set_machine(machine::choose_machine(kind, monitor, mode));
   } catch (const std::invalid_argument& e) {
     harbour::raise_error(EG_ARG, 2, e.what());
     hb_retl(HB_FALSE);

@@ -17,7 +17,8 @@ namespace harbour {
 class HarbourPrinter final : public dos::PrinterDevice {
  public:
   // While the print file setting is still Harbour's default (a pipe to lpr
-  // on Unix, PRN or LPT1 elsewhere: no printer the application chose), the
+  // on Unix, PRN or LPT1 elsewhere) or another DOS printer name (LPT2,
+  // "PRN:"; machine/printer_names.h): no printer the application chose, the
   // bytes go to printer.prn in the current directory, created at the first
   // write and appended to. Otherwise they go through Harbour's printer
   // handle, the one SET PRINTER TO opened (truncated, or appended to with

@@ -31,6 +31,7 @@
 #include "gfx/font.h"
 #include "gfx/render.h"
 #include "harbour/package.h"
+#include "harbour/shown_screen.h"
 #include "harbour/window_keys.h"
 #include "hbapiitm.h"
 #include "hbapistr.h"
@@ -155,9 +156,11 @@ class SxScreen final : public window::ScreenSource, public harbour::ShownScreen 
   }
 
   void key(const window::Key& key) override { keys_.push_back(harbour::harbour_key(key)); }
+  // Does not unwind: as Harbour's other window drivers do, a close is a
+  // quit request, carried out when the application's code next looks (a
+  // chart command's key wait then ends the routine, keyboard.h), unless the
+  // application said it handles HB_K_CLOSE itself.
   void close_requested() override {
-    // As Harbour's other window drivers do: a close is a quit request,
-    // unless the application said it handles HB_K_CLOSE itself.
     if (closable_) {
       hb_vmRequestQuit();
     } else {
