@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/font.h"
+#include "base/cp437.h"
 #include "gfx/render.h"
 #include "harbour/package.h"
 #include "harbour/shown_screen.h"
@@ -55,17 +55,9 @@ HB_GT_FUNCS SuperTable;
 // character generator has them; a character the code page lacks shows as
 // '?'.
 uint8_t cp437_byte(HB_USHORT u) {
-  static const std::vector<uint8_t> table = [] {
-    std::vector<uint8_t> t(0x10000, '?');
-    for (int b = 255; b >= 0; --b) {
-      const char32_t cp = gfx::cp437_unicode[static_cast<std::size_t>(b)];
-      if (cp < 0x10000) t[cp] = static_cast<uint8_t>(b);
-    }
-    // Harbour's code page 437 keeps 0x00-0x1F as the control codes.
-    for (int b = 0; b < 0x20; ++b) t[static_cast<std::size_t>(b)] = static_cast<uint8_t>(b);
-    return t;
-  }();
-  return table[u];
+  // Harbour's code page 437 keeps 0x00-0x1F as the control codes.
+  if (u < 0x20) return static_cast<uint8_t>(u);
+  return base::cp437_byte(u).value_or('?');
 }
 
 // The scan lines of the cursor shapes of SetCursor() in a cell `height`
