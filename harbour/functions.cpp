@@ -20,10 +20,21 @@
 
 namespace {
 
-// Harbour programs spell names in any case; the adapter's names are lower
-// case.
-std::string lower_param(int position) {
-  return base::lower(std::string_view(hb_parc(position), hb_parclen(position)));
+// The adapter or monitor named by parameter `position`, if given; Harbour
+// programs spell names in any case, the adapter's are lower case. Gives
+// false, with a SURVEYX/2 argument error raised, for a name `parse` does
+// not know.
+template <typename T>
+bool named_param(int position, std::optional<T> (*parse)(std::string_view), const char* what,
+                 std::string_view names, std::optional<T>& out) {
+  if (!HB_ISCHAR(position)) return true;
+  const std::string name = base::lower(std::string_view(hb_parc(position), hb_parclen(position)));
+  out = parse(name);
+  if (out) return true;
+  const std::string message =
+      "unknown " + std::string(what) + " \"" + name + "\" (" + what + "s: " + std::string(names) + ")";
+  harbour::raise_error(EG_ARG, 2, message.c_str());
+  return false;
 }
 
 // SX_MACHINE( [cAdapter], [cMonitor], [nMode] ) --> lSet
@@ -41,34 +52,17 @@ void sx_machine() {
     hb_retl(HB_FALSE);
     return;
   }
-  gfx::AdapterKind kind = machine::MachineChoice{}.adapter;
-  if (HB_ISCHAR(1)) {
-    const std::string name = lower_param(1);
-    const auto parsed = gfx::parse_adapter(name);
-    if (!parsed) {
-      const std::string message = "unknown adapter \"" + name + "\" (adapters: " + std::string(machine::adapter_names()) + ")";
-      harbour::raise_error(EG_ARG, 2, message.c_str());
-      hb_retl(HB_FALSE);
-      return;
-    }
-    kind = *parsed;
-  }
+  std::optional<gfx::AdapterKind> adapter;
   std::optional<gfx::Monitor> monitor;
-  if (HB_ISCHAR(2)) {
-    const std::string name = lower_param(2);
-    const auto parsed = gfx::parse_monitor(name);
-    if (!parsed) {
-      const std::string message = "unknown monitor \"" + name + "\" (monitors: " + std::string(machine::monitor_names()) + ")";
-      harbour::raise_error(EG_ARG, 2, message.c_str());
-      hb_retl(HB_FALSE);
-      return;
-    }
-    monitor = *parsed;
+  if (!named_param(1, &gfx::parse_adapter, "adapter", machine::adapter_names(), adapter) ||
+      !named_param(2, &gfx::parse_monitor, "monitor", machine::monitor_names(), monitor)) {
+    hb_retl(HB_FALSE);
+    return;
   }
   std::optional<int16_t> mode;
   if (HB_ISNUM(3)) mode = static_cast<int16_t>(hb_parni(3));
   try {
-    package.set_machine(machine::choose_machine(kind, monitor, mode));
+    package.set_machine(machine::choose_machine(adapter.value_or(machine::MachineChoice{}.adapter), monitor, mode));
   } catch (const std::invalid_argument& e) {
     harbour::raise_error(EG_ARG, 2, e.what());
     hb_retl(HB_FALSE);

@@ -8,6 +8,7 @@
 
 namespace harbour {
 
+// None of these unwind: they only write Harbour's screen buffer.
 class GtScreen final : public gfx::TextSink {
  public:
   // Cells beyond Harbour's MaxRow()/MaxCol() are not shown. Harbour's

@@ -24,6 +24,8 @@ class HarbourPrinter final : public dos::PrinterDevice {
   // handle, the one SET PRINTER TO opened (truncated, or appended to with
   // ADDITIVE).
   HarbourPrinter();
+  // Does not unwind: a write Harbour's handle refuses gives its error
+  // number, which the chart print shows on its error line.
   dos::WriteResult write(std::span<const uint8_t> bytes) override;
   // Ends the job on printer.prn's printer, or on the one SX_PRINTER chose,
   // when the job went there; Harbour's own printer handle takes the stream
