@@ -209,7 +209,7 @@ bool blank(const Font& font, std::size_t glyph) {
 }
 
 bool in_cp437(char32_t cp) {
-  return cp != 0 && std::find(cp437_unicode.begin(), cp437_unicode.end(), cp) != cp437_unicode.end();
+  return cp != 0 && base::cp437_byte(cp).has_value();
 }
 
 // Console fonts with few glyphs let one glyph stand for several characters:
@@ -402,10 +402,9 @@ std::optional<std::size_t> Font::find(char32_t code_point) const {
   }
   // A font without a Unicode table is in the order of the PC's character
   // generator: glyph n shows byte n of code page 437.
-  for (std::size_t b = 0; b < cp437_unicode.size() && b < glyph_count; ++b) {
-    if (cp437_unicode[b] == code_point) return b;
-  }
-  return std::nullopt;
+  const std::optional<uint8_t> b = base::cp437_byte(code_point);
+  if (!b || *b >= glyph_count) return std::nullopt;
+  return *b;
 }
 
 uint8_t Font::row8(std::size_t glyph, int row) const {
