@@ -1,5 +1,8 @@
 #include "base/cp437.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace base {
 
 // clang-format off
@@ -45,5 +48,18 @@ const std::array<char32_t, 256> cp437_unicode{
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 // clang-format on
+
+std::optional<uint8_t> cp437_byte(char32_t code_point) {
+  // Each of the 256 characters once, sorted by code point.
+  static const std::array<std::pair<char32_t, uint8_t>, 256> by_code_point = [] {
+    std::array<std::pair<char32_t, uint8_t>, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) table[b] = {cp437_unicode[b], static_cast<uint8_t>(b)};
+    std::sort(table.begin(), table.end());
+    return table;
+  }();
+  const auto found = std::lower_bound(by_code_point.begin(), by_code_point.end(), std::pair(code_point, uint8_t{0}));
+  if (found == by_code_point.end() || found->first != code_point) return std::nullopt;
+  return found->second;
+}
 
 }  // namespace base

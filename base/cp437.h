@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 namespace base {
 
@@ -11,5 +13,10 @@ namespace base {
 // card suits, arrows, the house), and U+0000 for 0x00, which shows as a
 // blank cell.
 extern const std::array<char32_t, 256> cp437_unicode;
+
+// The other way: the byte whose character is `code_point` (0x01-0x1F for
+// the graphic characters of the control codes, 0x00 for U+0000), nothing
+// when the code page lacks it.
+std::optional<uint8_t> cp437_byte(char32_t code_point);
 
 }  // namespace base

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <utility>
 
+#include "base/utf8.h"
+
 namespace gfx {
 
 namespace {
@@ -56,34 +58,6 @@ bool inflate_gzip(std::span<const uint8_t> in, std::vector<uint8_t>& out, std::s
     return false;
   }
   return true;
-}
-
-// One UTF-8 encoded code point at `at`, strictly: no overlong forms, no
-// surrogates, nothing above U+10FFFF. Gives the bytes it took, 0 when
-// invalid.
-std::size_t decode_utf8(std::span<const uint8_t> b, std::size_t at, char32_t& cp) {
-  const uint8_t lead = b[at];
-  std::size_t len;
-  char32_t min;
-  if (lead < 0x80) {
-    cp = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    len = 2, min = 0x80, cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    len = 3, min = 0x800, cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    len = 4, min = 0x10000, cp = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (b.size() - at < len) return 0;
-  for (std::size_t i = 1; i < len; ++i) {
-    if ((b[at + i] & 0xC0) != 0x80) return 0;
-    cp = cp << 6 | (b[at + i] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
 }
 
 void record(Font& font, char32_t cp, std::size_t glyph) {
@@ -175,11 +149,9 @@ FontLoad parse_psf2(std::span<const uint8_t> b) {
         ++at;
         continue;
       }
-      char32_t cp = 0;
-      const std::size_t len = decode_utf8(b, at, cp);
-      if (len == 0) return fail("PSF2 Unicode table holds bad UTF-8 at glyph " + std::to_string(g));
-      at += len;
-      if (!in_sequence) record(font, cp, g);
+      const std::optional<char32_t> cp = base::next_code_point(b, at, base::Utf8Policy::strict);
+      if (!cp) return fail("PSF2 Unicode table holds bad UTF-8 at glyph " + std::to_string(g));
+      if (!in_sequence) record(font, *cp, g);
     }
   }
   return FontLoad{std::move(font), {}};
@@ -237,7 +209,7 @@ bool blank(const Font& font, std::size_t glyph) {
 }
 
 bool in_cp437(char32_t cp) {
-  return cp != 0 && std::find(cp437_unicode.begin(), cp437_unicode.end(), cp) != cp437_unicode.end();
+  return cp != 0 && base::cp437_byte(cp).has_value();
 }
 
 // Console fonts with few glyphs let one glyph stand for several characters:
@@ -430,10 +402,9 @@ std::optional<std::size_t> Font::find(char32_t code_point) const {
   }
   // A font without a Unicode table is in the order of the PC's character
   // generator: glyph n shows byte n of code page 437.
-  for (std::size_t b = 0; b < cp437_unicode.size() && b < glyph_count; ++b) {
-    if (cp437_unicode[b] == code_point) return b;
-  }
-  return std::nullopt;
+  const std::optional<uint8_t> b = base::cp437_byte(code_point);
+  if (!b || *b >= glyph_count) return std::nullopt;
+  return *b;
 }
 
 uint8_t Font::row8(std::size_t glyph, int row) const {

@@ -7,6 +7,7 @@
 
 #include "gfx/render.h"
 #include "harbour/package.h"
+#include "harbour/shown_screen.h"
 #include "harbour/window_keys.h"
 #include "hbapi.h"
 #include "hbapigt.h"
@@ -29,7 +30,8 @@ class ChartSource final : public window::ScreenSource {
   }
   void key(const window::Key& key) override { hb_inkeyPut(harbour_key(key)); }
   // Closing the chart's window turns it off, as SX_WINDOW( .F. ) does; the
-  // application goes on in its own screen.
+  // application goes on in its own screen. It does not unwind: a chart
+  // command waiting for a key goes on waiting.
   void close_requested() override { closed = true; }
   bool closed = false;
 };

@@ -19,7 +19,8 @@ bool chart_window_on();
 std::string follow_chart_mode();
 
 // Reads the window's events: keys go to Harbour's key buffer. Called while
-// a chart command waits for a key and from Harbour's idle state.
+// a chart command waits for a key and from Harbour's idle state. Does not
+// unwind: closing the window turns it off and the application goes on.
 void poll_chart_window();
 
 }  // namespace harbour

@@ -4,7 +4,7 @@
 
 #include "hbapi.h"
 #include "hbapiitm.h"
-#include "harbour/package.h"
+#include "harbour/errors.h"
 #include "host/values.h"
 
 namespace harbour {

@@ -9,6 +9,9 @@
 
 namespace harbour {
 
+// None of these unwind into the module: a block Harbour cannot give and
+// fatal() end the program with Harbour's unrecoverable error, which does not
+// return.
 class ExtendBinding final : public host::HostBinding {
  public:
   int16_t param_int(int16_t position) override;

@@ -1,6 +1,7 @@
 // The Harbour functions of the package: the module's host-callable routines
 // under their own names, and the SX_ functions that choose and show the
 // emulated machine.
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,15 +11,30 @@
 #include "base/ascii_case.h"
 #include "gfx/snapshot.h"
 #include "harbour/chart_window.h"
+#include "harbour/errors.h"
 #include "harbour/gt_screen.h"
 #include "harbour/package.h"
+#include "harbour/routines.h"
+#include "harbour/shown_screen.h"
+#include "machine/defaults.h"
 
 namespace {
 
-// Harbour programs spell names in any case; the adapter's names are lower
-// case.
-std::string lower_param(int position) {
-  return base::lower(std::string_view(hb_parc(position), hb_parclen(position)));
+// The adapter or monitor named by parameter `position`, if given; Harbour
+// programs spell names in any case, the adapter's are lower case. Gives
+// false, with a SURVEYX/2 argument error raised, for a name `parse` does
+// not know.
+template <typename T>
+bool named_param(int position, std::optional<T> (*parse)(std::string_view), const char* what,
+                 std::string_view names, std::optional<T>& out) {
+  if (!HB_ISCHAR(position)) return true;
+  const std::string name = base::lower(std::string_view(hb_parc(position), hb_parclen(position)));
+  out = parse(name);
+  if (out) return true;
+  const std::string message =
+      "unknown " + std::string(what) + " \"" + name + "\" (" + what + "s: " + std::string(names) + ")";
+  harbour::raise_error(EG_ARG, 2, message.c_str());
+  return false;
 }
 
 // SX_MACHINE( [cAdapter], [cMonitor], [nMode] ) --> lSet
@@ -31,38 +47,22 @@ std::string lower_param(int position) {
 // command waits for a key (SURVEYX/3).
 void sx_machine() {
   harbour::Package& package = harbour::package();
-  if (package.in_routine()) {
+  if (harbour::in_routine()) {
     harbour::raise_error(EG_UNSUPPORTED, 3, "the machine cannot be changed while a chart command runs");
     hb_retl(HB_FALSE);
     return;
   }
-  gfx::AdapterKind kind = gfx::AdapterKind::vga;
-  if (HB_ISCHAR(1)) {
-    const std::string name = lower_param(1);
-    const auto parsed = gfx::parse_adapter(name);
-    if (!parsed) {
-      const std::string message = "unknown adapter \"" + name + "\" (adapters: vga, ega, cga, mcga, hercules, mda)";
-      harbour::raise_error(EG_ARG, 2, message.c_str());
-      hb_retl(HB_FALSE);
-      return;
-    }
-    kind = *parsed;
+  std::optional<gfx::AdapterKind> adapter;
+  std::optional<gfx::Monitor> monitor;
+  if (!named_param(1, &gfx::parse_adapter, "adapter", machine::adapter_names(), adapter) ||
+      !named_param(2, &gfx::parse_monitor, "monitor", machine::monitor_names(), monitor)) {
+    hb_retl(HB_FALSE);
+    return;
   }
-  gfx::Monitor monitor = gfx::default_monitor(kind);
-  if (HB_ISCHAR(2)) {
-    const std::string name = lower_param(2);
-    const auto parsed = gfx::parse_monitor(name);
-    if (!parsed) {
-      const std::string message = "unknown monitor \"" + name + "\" (monitors: mono, colour, enhanced, analog)";
-      harbour::raise_error(EG_ARG, 2, message.c_str());
-      hb_retl(HB_FALSE);
-      return;
-    }
-    monitor = *parsed;
-  }
-  const int mode = HB_ISNUM(3) ? hb_parni(3) : (monitor == gfx::Monitor::mono ? 7 : 3);
+  std::optional<int16_t> mode;
+  if (HB_ISNUM(3)) mode = static_cast<int16_t>(hb_parni(3));
   try {
-    package.set_machine(kind, monitor, static_cast<int16_t>(mode));
+    package.set_machine(machine::choose_machine(adapter.value_or(machine::MachineChoice{}.adapter), monitor, mode));
   } catch (const std::invalid_argument& e) {
     harbour::raise_error(EG_ARG, 2, e.what());
     hb_retl(HB_FALSE);

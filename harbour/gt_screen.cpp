@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "hbapi.h"
+#include "harbour/gt_cells.h"
 #include "hbapigt.h"
 
 namespace harbour {
@@ -32,23 +33,18 @@ void GtScreen::clear() {
 gfx::Image GtScreen::picture(const gfx::Adapter& adapter) {
   if (adapter.graphics()) return gfx::render_screen(adapter);
   const gfx::ModeInfo& info = adapter.info();
-  const int rows = std::min<int>(info.rows, hb_gtMaxRow() + 1);
-  const int columns = std::min<int>(info.columns, hb_gtMaxCol() + 1);
   const auto own = adapter.text_cells();
   std::vector<gfx::TextCell> cells(own.begin(), own.end());
-  HB_SIZE size = 0;
-  if (rows > 0 && columns > 0) hb_gtRectSize(0, 0, rows - 1, columns - 1, &size);
-  // Two bytes a cell, character and attribute, unless the application
-  // switched the GT to its extended buffer; the cells then stay as drawn.
-  const auto count = static_cast<std::size_t>(std::max(rows, 0)) * static_cast<std::size_t>(std::max(columns, 0));
-  if (count > 0 && size == 2 * count) {
-    std::vector<uint8_t> saved(size);
-    hb_gtSave(0, 0, rows - 1, columns - 1, saved.data());
+  if (PHB_GT gt = hb_gt_Base()) {
+    const int rows = std::min<int>(info.rows, HB_GTSELF_MAXROW(gt) + 1);
+    const int columns = std::min<int>(info.columns, HB_GTSELF_MAXCOL(gt) + 1);
+    const std::vector<gfx::TextCell> written = read_gt_cells(gt, rows, columns, GtBuffer::written);
+    hb_gt_BaseFree(gt);
     const auto pitch = static_cast<std::size_t>(info.columns);
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < columns; ++c) {
-        const std::size_t at = 2 * (static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + c);
-        cells[static_cast<std::size_t>(r) * pitch + static_cast<std::size_t>(c)] = gfx::TextCell{saved[at], saved[at + 1]};
+        cells[static_cast<std::size_t>(r) * pitch + static_cast<std::size_t>(c)] =
+            written[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)];
       }
     }
   }

@@ -8,6 +8,7 @@
 
 namespace harbour {
 
+// None of these unwind: they only write Harbour's screen buffer.
 class GtScreen final : public gfx::TextSink {
  public:
   // Cells beyond Harbour's MaxRow()/MaxCol() are not shown. Harbour's
@@ -18,9 +19,9 @@ class GtScreen final : public gfx::TextSink {
   // mode set.
   void clear() override;
 
-  // The screen as `adapter` shows it, with Harbour's screen, as
-  // SAVESCREEN() gives it, in place of its text cells (as far as both
-  // reach) in a text mode, so that a snapshot of a text mode shows the
+  // The screen as `adapter` shows it, with what the application wrote on
+  // Harbour's screen (gt_cells.h) in place of its text cells (as far as
+  // both reach) in a text mode, so that a snapshot of a text mode shows the
   // application's output with the chart commands' text.
   static gfx::Image picture(const gfx::Adapter& adapter);
 };

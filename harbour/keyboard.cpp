@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "harbour/chart_window.h"
-#include "harbour/package.h"
+#include "harbour/shown_screen.h"
 #include "hbapi.h"
 #include "hbapigt.h"
 #include "hbset.h"

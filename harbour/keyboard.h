@@ -13,8 +13,11 @@ namespace harbour {
 // in between.
 class HarbourKeyboard final : public dos::KeyboardDevice {
  public:
-  // Throws WaitAbandoned once the application has been asked to end or to
-  // break out (QUIT, BREAK, an error handler's decision) while it waits.
+  // May unwind: throws WaitAbandoned once the application has been asked
+  // to end or to break out (QUIT, BREAK, an error handler's decision, a
+  // close of GTSX's window) while it waits. It goes through the module's
+  // key wait (CHART_WAIT_KEY), which holds nothing that needs freeing, up
+  // to call_routine (routines.h), which ends the call.
   bool key_waiting() override;
 };
 

@@ -6,15 +6,15 @@
 #include "hbapi.h"
 #include "hbapifs.h"
 #include "hbset.h"
+#include "machine/printer_names.h"
 
 namespace harbour {
 namespace {
 
-// The value Harbour gives the print file setting at start and after a
-// plain SET PRINTER TO.
+// The print file setting names no printer the application chose: Harbour's
+// default, or a DOS printer name (machine/printer_names.h).
 bool is_harbour_default(const char* setting) {
-  if (setting == nullptr || *setting == '\0') return true;
-  return std::string_view(setting) == "|lpr" || hb_stricmp(setting, "PRN") == 0 || hb_stricmp(setting, "LPT1") == 0;
+  return machine::harbour_default_printer(setting != nullptr ? std::string_view(setting) : std::string_view());
 }
 
 }  // namespace

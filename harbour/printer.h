@@ -17,12 +17,15 @@ namespace harbour {
 class HarbourPrinter final : public dos::PrinterDevice {
  public:
   // While the print file setting is still Harbour's default (a pipe to lpr
-  // on Unix, PRN or LPT1 elsewhere: no printer the application chose), the
+  // on Unix, PRN or LPT1 elsewhere) or another DOS printer name (LPT2,
+  // "PRN:"; machine/printer_names.h): no printer the application chose, the
   // bytes go to printer.prn in the current directory, created at the first
   // write and appended to. Otherwise they go through Harbour's printer
   // handle, the one SET PRINTER TO opened (truncated, or appended to with
   // ADDITIVE).
   HarbourPrinter();
+  // Does not unwind: a write Harbour's handle refuses gives its error
+  // number, which the chart print shows on its error line.
   dos::WriteResult write(std::span<const uint8_t> bytes) override;
   // Ends the job on printer.prn's printer, or on the one SX_PRINTER chose,
   // when the job went there; Harbour's own printer handle takes the stream

@@ -12,6 +12,7 @@
 
 #include "gfx/font.h"
 #include "gfx/snapshot.h"
+#include "machine/defaults.h"
 #include "runner/demo_command.h"
 #include "runner/interpreter.h"
 #include "runner/options.h"
@@ -20,7 +21,8 @@
 namespace runner {
 namespace {
 
-constexpr const char* usage_text =
+// The adapters and monitors as both hosts name them (machine/defaults.h).
+const std::string usage_text = std::string() +
     "Usage: surveyx demo [--adapter NAME] [--monitor NAME] [-o DIR] [--printer cups:QUEUE] [--window] [--no-wait]\n"
     "       surveyx run SCRIPT [options]\n"
     "       surveyx preview FILE [-o OUT.png|OUT.pdf] [--format escp|pcl] [--paper a4|letter] [--dpi N] [--dots]\n"
@@ -37,8 +39,8 @@ constexpr const char* usage_text =
     "included; --dots draws the printer's dot grid, text on it without smoothing.\n"
     "\n"
     "Options of run:\n"
-    "  --adapter NAME  display adapter: vga (default), ega, cga, mcga, hercules, mda\n"
-    "  --monitor NAME  monitor: mono, colour, enhanced, analog (default: the adapter's usual)\n"
+    "  --adapter NAME  display adapter: " + std::string(machine::adapter_names()) + " (default vga)\n"
+    "  --monitor NAME  monitor: " + std::string(machine::monitor_names()) + " (default: the adapter's usual)\n"
     "  --mode N        text mode at start (default 3 on a colour monitor, 7 on mono)\n"
     "  -o DIR          directory SX_SNAPSHOT writes into (default: the working directory)\n"
     "  --keys TEXT     type TEXT into the key buffer before the script starts\n"

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "dos/dos.h"
-#include "entry/cfuncz.h"
-#include "entry/registry.h"
-#include "host/values.h"
 #include "gfx/font.h"
+#include "host/values.h"
+#include "machine/defaults.h"
+#include "machine/print_jobs.h"
 #include "print/chart_print.h"
 #include "runner/terminal_keys.h"
 
@@ -14,9 +14,8 @@ namespace runner {
 
 namespace {
 gfx::Adapter make_display(const MachineOptions& o) {
-  const gfx::Monitor monitor = o.monitor.value_or(gfx::default_monitor(o.adapter));
-  const int16_t mode = o.mode.value_or(monitor == gfx::Monitor::mono ? 7 : 3);
-  return gfx::Adapter(o.adapter, monitor, mode);
+  const machine::MachineChoice choice = machine::choose_machine(o.adapter, o.monitor, o.mode);
+  return gfx::Adapter(choice.adapter, choice.monitor, choice.mode);
 }
 
 std::unique_ptr<printers::Printer> make_printer(const std::string& target, const std::string& title) {
@@ -26,10 +25,8 @@ std::unique_ptr<printers::Printer> make_printer(const std::string& target, const
 }
 // Whether a call is CFUNCZ's CHART_PRINT: a print job of its own.
 bool is_chart_print(host::Runtime::Routine routine, const std::vector<host::Value>& params) {
-  static const entry::Routine* const cfuncz = entry::find_routine("CFUNCZ");
-  if (cfuncz == nullptr || routine != cfuncz->fn || params.empty()) return false;
-  const double* code = std::get_if<double>(&params[0]);
-  return code != nullptr && host::numeric_to_int16(*code) == CHART_PRINT;
+  const double* code = params.empty() ? nullptr : std::get_if<double>(&params[0]);
+  return machine::is_chart_print(routine, code != nullptr ? std::optional(host::numeric_to_int16(*code)) : std::nullopt);
 }
 }  // namespace
 
@@ -39,7 +36,8 @@ Machine::Machine(const MachineOptions& options)
       printer_(make_printer(options.printer, options.job_title)),
       files_(printer_.get()),
       script_printer_(files_, options.output_dir) {
-  for (const gfx::GlyphTable& table : gfx::standard_glyphs()) display_.set_glyphs(table);
+  // A run without the console fonts would draw charts without their text.
+  if (auto error = machine::load_console_fonts(display_)) throw gfx::FontError(*error);
   if (options.terminal_keys) terminal_ = make_terminal_keys();
   keyboard_.attach(terminal_.get());
 }
@@ -49,20 +47,20 @@ Machine::~Machine() = default;
 std::optional<host::Value> Machine::call(host::Runtime::Routine routine, std::vector<host::Value> params) {
   // The script's text up to a chart print is a job of its own; across any
   // other routine call it goes on to the next EJECT.
-  const bool chart_print = is_chart_print(routine, params);
-  const bool text_pending = files_.printed_since_job_end();
-  if (chart_print) end_job(false);
+  machine::RoutineJob job(files_, is_chart_print(routine, params));
+  report_job(job.begin(), false);
   std::optional<host::Value> result;
   {
     entry::BindScope bound(bindings());
     result = host_.call(routine, std::move(params));
   }
-  if (chart_print || (!text_pending && files_.printed_since_job_end())) end_job(chart_print);
+  report_job(job.end(), job.chart_print());
   return result;
 }
 
-bool Machine::end_job(bool after_routine) {
-  const std::optional<std::string> error = files_.end_printer_job();
+bool Machine::end_job(bool after_routine) { return report_job(files_.end_printer_job(), after_routine); }
+
+bool Machine::report_job(const std::optional<std::string>& error, bool after_routine) {
   if (!error) return true;
   ++failed_printer_jobs_;
   if (printer_report_) printer_report_("the printer: " + *error);

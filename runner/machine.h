@@ -112,6 +112,8 @@ class Machine {
   int failed_printer_jobs_ = 0;
 
   bool end_job(bool after_routine);
+  // Counts and reports a job that could not be sent; gives whether it went.
+  bool report_job(const std::optional<std::string>& error, bool after_routine);
 };
 
 }  // namespace runner

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "machine/defaults.h"
+
 namespace runner {
 namespace {
 
@@ -38,13 +40,13 @@ const std::vector<OptionRow>& option_table() {
       {"--adapter", "value",
        [](RunOptions& o, const std::string& v) {
          auto a = gfx::parse_adapter(v);
-         if (!a) throw UsageError{"unknown adapter '" + v + "' (cga, ega, vga, mcga, hercules, mda)"};
+         if (!a) throw UsageError{"unknown adapter '" + v + "' (" + std::string(machine::adapter_names()) + ")"};
          o.machine.adapter = *a;
        }},
       {"--monitor", "value",
        [](RunOptions& o, const std::string& v) {
          auto m = gfx::parse_monitor(v);
-         if (!m) throw UsageError{"unknown monitor '" + v + "' (mono, colour, enhanced, analog)"};
+         if (!m) throw UsageError{"unknown monitor '" + v + "' (" + std::string(machine::monitor_names()) + ")"};
          o.machine.monitor = *m;
        }},
       {"--mode", "value",

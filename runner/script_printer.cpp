@@ -9,8 +9,8 @@
 #include <climits>
 #include <cstring>
 
-#include "base/ascii_case.h"
 #include "dos/dos.h"
+#include "machine/printer_names.h"
 #include "runner/builtins.h"
 
 namespace runner {
@@ -67,19 +67,10 @@ void ScriptPrinter::eject() {
   pcol_ = 0;
 }
 
-namespace {
-// DOS's names for the printer port (PRN, LPT1 to LPT3, with or without a
-// colon): the application means the printer itself, not a file of that
-// name. There is one printer here, the run's.
-bool printer_device_name(std::string_view name) {
-  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
-  const std::string upper = base::upper(name);
-  return upper == "PRN" || upper == "LPT1" || upper == "LPT2" || upper == "LPT3";
-}
-}  // namespace
-
 void ScriptPrinter::set_printer_to(const std::string& given, bool additive) {
-  if (printer_device_name(given)) {
+  // DOS's names for the printer port: the application means the printer
+  // itself, not a file of that name. There is one printer here, the run's.
+  if (machine::dos_printer_name(given)) {
     reset_printer();
     return;
   }

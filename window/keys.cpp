@@ -4,7 +4,8 @@
 #include <array>
 #include <utility>
 
-#include "gfx/font.h"
+#include "base/cp437.h"
+#include "base/utf8.h"
 
 namespace window {
 namespace {
@@ -17,41 +18,6 @@ constexpr std::array<std::pair<KeyName, int>, 24> kKeyCodes{{
     {KeyName::f3, -2},        {KeyName::f4, -3},     {KeyName::f5, -4},       {KeyName::f6, -5},
     {KeyName::f7, -6},        {KeyName::f8, -7},     {KeyName::f9, -8},       {KeyName::f10, -9},
 }};
-
-// The next code point of `s` from `at`, moving `at` past it; a malformed or
-// cut-short sequence gives nothing and moves one byte.
-std::optional<char32_t> next_code_point(std::string_view s, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(s[at]);
-  int length = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, cp = lead & 0x07;
-  } else {
-    ++at;
-    return std::nullopt;
-  }
-  if (s.size() - at < static_cast<std::size_t>(length)) {
-    ++at;
-    return std::nullopt;
-  }
-  for (int i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
-    if ((next & 0xC0) != 0x80) {
-      ++at;
-      return std::nullopt;
-    }
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  at += static_cast<std::size_t>(length);
-  return cp;
-}
 
 }  // namespace
 
@@ -71,13 +37,12 @@ std::optional<int> inkey_code(const Key& key) {
 void append_text_keys(std::string_view utf8, std::deque<int>& keys) {
   std::size_t at = 0;
   while (at < utf8.size()) {
-    const std::optional<char32_t> cp = next_code_point(utf8, at);
+    const std::optional<char32_t> cp = base::next_code_point(utf8, at, base::Utf8Policy::lenient);
     if (!cp || *cp < 0x20 || *cp == 0x7F) continue;
     // Bytes 0x01-0x1F of the code page stand for the control keys when
-    // typed, so only 0x20 and up are looked up.
-    const auto begin = gfx::cp437_unicode.begin() + 0x20;
-    const auto found = std::find(begin, gfx::cp437_unicode.end(), *cp);
-    if (found != gfx::cp437_unicode.end()) keys.push_back(static_cast<int>(found - gfx::cp437_unicode.begin()));
+    // typed, so only 0x20 and up are typed.
+    const std::optional<uint8_t> byte = base::cp437_byte(*cp);
+    if (byte && *byte >= 0x20) keys.push_back(*byte);
   }
 }
 

@@ -28,9 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "gfx/font.h"
 #include "gfx/render.h"
+#include "harbour/gt_cells.h"
 #include "harbour/package.h"
+#include "harbour/shown_screen.h"
 #include "harbour/window_keys.h"
 #include "hbapiitm.h"
 #include "hbapistr.h"
@@ -48,24 +49,6 @@ int s_GtId;
 HB_GT_FUNCS SuperTable;
 #define HB_GTSUPER (&SuperTable)
 #define HB_GTID_PTR (&s_GtId)
-
-// The code page 437 byte of a character of Harbour's screen buffer, which
-// holds Unicode: box drawing, shades and accented letters as the adapter's
-// character generator has them; a character the code page lacks shows as
-// '?'.
-uint8_t cp437_byte(HB_USHORT u) {
-  static const std::vector<uint8_t> table = [] {
-    std::vector<uint8_t> t(0x10000, '?');
-    for (int b = 255; b >= 0; --b) {
-      const char32_t cp = gfx::cp437_unicode[static_cast<std::size_t>(b)];
-      if (cp < 0x10000) t[cp] = static_cast<uint8_t>(b);
-    }
-    // Harbour's code page 437 keeps 0x00-0x1F as the control codes.
-    for (int b = 0; b < 0x20; ++b) t[static_cast<std::size_t>(b)] = static_cast<uint8_t>(b);
-    return t;
-  }();
-  return table[u];
-}
 
 // The scan lines of the cursor shapes of SetCursor() in a cell `height`
 // lines high, as the BIOS programs them: the underline on the last two
@@ -114,17 +97,7 @@ class SxScreen final : public window::ScreenSource, public harbour::ShownScreen 
     // adapter's text mode lacks shows in the look of 25 rows.
     const gfx::TextLook look = gfx::text_look_for_rows(a.kind(), a.monitor(), a.mode(), rows)
                                    .value_or(gfx::text_look(a.kind(), a.monitor(), a.mode()));
-    std::vector<gfx::TextCell> cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < columns; ++c) {
-        int colour = 0;
-        HB_BYTE attr = 0;
-        HB_USHORT ch = ' ';
-        if (!HB_GTSELF_GETSCRCHAR(gt_, r, c, &colour, &attr, &ch)) continue;
-        cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)] =
-            gfx::TextCell{cp437_byte(ch), static_cast<uint8_t>(colour)};
-      }
-    }
+    const std::vector<gfx::TextCell> cells = harbour::read_gt_cells(gt_, rows, columns, harbour::GtBuffer::shown);
     int row = 0, column = 0, style = SC_NONE;
     HB_GTSELF_GETSCRCURSOR(gt_, &row, &column, &style);
     std::optional<gfx::TextCursor> cursor = cursor_shape(style, look.cell_height);
@@ -155,9 +128,11 @@ class SxScreen final : public window::ScreenSource, public harbour::ShownScreen 
   }
 
   void key(const window::Key& key) override { keys_.push_back(harbour::harbour_key(key)); }
+  // Does not unwind: as Harbour's other window drivers do, a close is a
+  // quit request, carried out when the application's code next looks (a
+  // chart command's key wait then ends the routine, keyboard.h), unless the
+  // application said it handles HB_K_CLOSE itself.
   void close_requested() override {
-    // As Harbour's other window drivers do: a close is a quit request,
-    // unless the application said it handles HB_K_CLOSE itself.
     if (closable_) {
       hb_vmRequestQuit();
     } else {
