@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -37,6 +38,11 @@ struct Cups {
   decltype(&::cupsStartDocument) start_document;
   decltype(&::cupsWriteRequestData) write_request_data;
   decltype(&::cupsFinishDocument) finish_document;
+  decltype(&::cupsGetOption) get_option;
+  decltype(&::cupsCopyDestInfo) copy_dest_info;
+  decltype(&::cupsFreeDestInfo) free_dest_info;
+  decltype(&::cupsFindDestSupported) find_dest_supported;
+  decltype(&::ippContainsString) contains_string;
 };
 
 template <typename Function>
@@ -77,6 +83,11 @@ LoadedCups load_cups() {
   resolve(library, "cupsStartDocument", c.start_document, missing);
   resolve(library, "cupsWriteRequestData", c.write_request_data, missing);
   resolve(library, "cupsFinishDocument", c.finish_document, missing);
+  resolve(library, "cupsGetOption", c.get_option, missing);
+  resolve(library, "cupsCopyDestInfo", c.copy_dest_info, missing);
+  resolve(library, "cupsFreeDestInfo", c.free_dest_info, missing);
+  resolve(library, "cupsFindDestSupported", c.find_dest_supported, missing);
+  resolve(library, "ippContainsString", c.contains_string, missing);
   if (!missing.empty()) loaded.error = "this libcups lacks " + missing;
   return loaded;
 }
@@ -121,7 +132,38 @@ struct HttpClose {
   void operator()(http_t* http) const { cups->close(http); }
 };
 
-SendResult failure(int error, std::string reason) { return SendResult{error, std::move(reason), 0}; }
+SendResult failure(int error, std::string reason) { return SendResult{error, std::move(reason), 0, {}, {}}; }
+
+struct DestFree {
+  const Cups* cups;
+  void operator()(cups_dest_t* dest) const { cups->free_dests(1, dest); }
+};
+using Dest = std::unique_ptr<cups_dest_t, DestFree>;
+
+// What a queue is given the data in. A raw queue (CUPS names its model
+// "Local Raw Printer": no driver, no filter) passes the job to the printer
+// untouched, so it gets it as raw data, which every server knows: one
+// without surveyx's MIME files refuses the ESC/P type it has never heard
+// of. Where a raw queue says it takes only other formats, the detected
+// one goes if it is among them. A queue with a driver gets the detected
+// format, which surveyx's filter turns into pages.
+std::string format_for(const Cups& cups, http_t* http, cups_dest_t* dest, std::string_view detected) {
+  const char* model = cups.get_option("printer-make-and-model", dest->num_options, dest->options);
+  const bool raw = model != nullptr && std::string_view(model) == "Local Raw Printer";
+  if (!raw) return std::string(detected);
+  cups_dinfo_t* info = cups.copy_dest_info(http, dest);
+  if (info == nullptr) return std::string(format_raw);
+  std::string format(format_raw);
+  if (ipp_attribute_t* supported = cups.find_dest_supported(http, dest, info, "document-format")) {
+    const std::string wanted(detected);
+    if (cups.contains_string(supported, std::string(format_raw).c_str()) == 0 &&
+        cups.contains_string(supported, wanted.c_str()) != 0) {
+      format = wanted;
+    }
+  }
+  cups.free_dest_info(info);
+  return format;
+}
 
 // Why the server cannot be reached, as the errno of a plain connection to
 // it: libcups gives its own status, and its connect leaves errno to later
@@ -167,11 +209,40 @@ int connect_error(const std::string& server, int port) {
 
 }  // namespace
 
-std::string_view document_format(std::span<const std::uint8_t> data) {
+std::string_view document_format(std::span<const std::uint8_t> data, std::string_view plain_format) {
+  // Without an ESC there is no command of either language: the text
+  // prints alike on both, as the application's printer would take it.
+  if (std::find(data.begin(), data.end(), std::uint8_t{0x1B}) == data.end()) return plain_format;
   return preview::detect_language(data) == preview::Language::pcl ? format_pcl : format_escp;
 }
 
-SendResult send_job(std::string_view queue_name, std::string_view title, std::span<const std::uint8_t> data) {
+bool default_destination_reachable(std::string& why) {
+  std::string load_error;
+  const Cups* lib = cups_library(load_error);
+  if (lib == nullptr) {
+    why = load_error;
+    return false;
+  }
+  const Cups& cups = *lib;
+  const std::string host = cups.server();
+  const int port = cups.port();
+  const std::string server = !host.empty() && host[0] == '/' ? host : host + ":" + std::to_string(port);
+  std::unique_ptr<http_t, HttpClose> http(
+      cups.connect(host.c_str(), port, nullptr, AF_UNSPEC, cups.encryption(), 1, 5000, nullptr), HttpClose{&cups});
+  if (!http) {
+    why = "no CUPS server at " + server + " (" + std::strerror(connect_error(host, port)) + ")";
+    return false;
+  }
+  Dest dest(cups.get_named_dest(http.get(), nullptr, nullptr), DestFree{&cups});
+  if (!dest) {
+    why = "the CUPS server " + server + " has no default destination";
+    return false;
+  }
+  return true;
+}
+
+SendResult send_job(std::string_view queue_name, std::string_view title, std::span<const std::uint8_t> data,
+                    std::string_view plain_format) {
   std::string load_error;
   const Cups* lib = cups_library(load_error);
   if (lib == nullptr) return failure(ELIBACC, load_error);
@@ -186,30 +257,32 @@ SendResult send_job(std::string_view queue_name, std::string_view title, std::sp
     return failure(e, "cannot reach the print server " + server + ": " + std::strerror(e));
   }
   std::string queue(queue_name);
-  if (queue.empty()) {
-    cups_dest_t* dest = cups.get_named_dest(http.get(), nullptr, nullptr);
-    if (dest == nullptr) return failure(ENOENT, "the print server " + server + " has no default destination");
-    queue = dest->name;
-    cups.free_dests(1, dest);
-  } else if (cups_dest_t* dest = cups.get_named_dest(http.get(), queue.c_str(), nullptr)) {
-    cups.free_dests(1, dest);
-  } else {
+  Dest dest(cups.get_named_dest(http.get(), queue.empty() ? nullptr : queue.c_str(), nullptr), DestFree{&cups});
+  if (!dest) {
     if (cups.last_error() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
       const int e = connect_error(host, port);
       return failure(e, "cannot reach the print server " + server + ": " + std::strerror(e));
     }
+    if (queue.empty()) return failure(ENOENT, "the print server " + server + " has no default destination");
     return failure(ENOENT, "the print server " + server + " has no queue " + queue);
   }
+  queue = dest->name;
+  const std::string format = format_for(cups, http.get(), dest.get(), document_format(data, plain_format));
   const std::string title_text(title);
+  auto failed = [&](int error, std::string why) {
+    SendResult r = failure(error, "queue " + queue + " on " + server + ": " + why);
+    r.queue = queue;
+    r.format = format;
+    return r;
+  };
   const int job = cups.create_job(http.get(), queue.c_str(), title_text.c_str(), 0, nullptr);
   if (job == 0) {
     const ipp_status_t status = cups.last_error();
-    return failure(errno_of(status), "queue " + queue + " on " + server + ": " + describe(cups, status));
+    return failed(errno_of(status), describe(cups, status));
   }
-  const std::string format(document_format(data));
   auto abandon = [&](int error, std::string why) {
     cups.cancel_job(http.get(), queue.c_str(), job, 0);
-    return failure(error, "queue " + queue + " on " + server + ": " + why);
+    return failed(error, std::move(why));
   };
   if (cups.start_document(http.get(), queue.c_str(), job, title_text.c_str(), format.c_str(), 1) !=
       HTTP_STATUS_CONTINUE) {
@@ -228,7 +301,7 @@ SendResult send_job(std::string_view queue_name, std::string_view title, std::sp
   }
   const ipp_status_t finished = cups.finish_document(http.get(), queue.c_str());
   if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) return abandon(errno_of(finished), describe(cups, finished));
-  return SendResult{0, {}, job};
+  return SendResult{0, {}, job, queue, format};
 }
 
 std::optional<std::filesystem::path> save_unsent(std::span<const std::uint8_t> data, const std::filesystem::path& dir,
@@ -266,8 +339,12 @@ std::optional<std::filesystem::path> save_unsent(std::span<const std::uint8_t> d
   return std::nullopt;
 }
 
-QueuePrinter::QueuePrinter(std::string queue, std::string title, std::filesystem::path unsent_dir)
-    : queue_(std::move(queue)), title_(std::move(title)), unsent_dir_(std::move(unsent_dir)) {}
+QueuePrinter::QueuePrinter(std::string queue, std::string title, std::filesystem::path unsent_dir,
+                           std::string_view plain_format)
+    : queue_(std::move(queue)),
+      title_(std::move(title)),
+      unsent_dir_(std::move(unsent_dir)),
+      plain_format_(plain_format) {}
 
 std::size_t QueuePrinter::write(std::span<const std::uint8_t> bytes) {
   job_.insert(job_.end(), bytes.begin(), bytes.end());
@@ -278,7 +355,7 @@ std::optional<std::string> QueuePrinter::end_job() {
   if (job_.empty()) return std::nullopt;
   std::vector<std::uint8_t> job;
   job.swap(job_);
-  const SendResult sent = send_job(queue_, title_, job);
+  const SendResult sent = send_job(queue_, title_, job, plain_format_);
   if (sent.error == 0) {
     ++jobs_sent_;
     bytes_taken_ += job.size();
@@ -289,13 +366,16 @@ std::optional<std::string> QueuePrinter::end_job() {
   std::string message = sent.reason + " (error " + std::to_string(sent.error) + "); ";
   std::string save_error;
   // The format goes into the advice: CUPS's own typing knows a chart
-  // print by its first bytes, but not a script's text job, which it would
-  // send raw or as plain text.
+  // print by its first bytes, but not a report that begins with text,
+  // which it would send raw or as plain text.
   if (auto path = save_unsent(job, unsent_dir_, save_error)) {
     unsent_.push_back(*path);
+    const std::string format = sent.format.empty() ? std::string(document_format(job, plain_format_)) : sent.format;
+    const std::string queue = queue_.empty() ? sent.queue : queue_;
     message += "the job (" + std::to_string(job.size()) + " bytes) is kept in " + path->string() +
-               "; print it later with: lp" + (queue_.empty() ? "" : " -d " + queue_) + " -o document-format=" +
-               std::string(document_format(job)) + " " + path->string();
+               "; print it later with: lp" + (queue.empty() ? "" : " -d " + queue) +
+               (format == format_raw ? std::string(" -o raw") : " -o document-format=" + format) + " " +
+               path->string();
   } else {
     message += "the job could not be kept either: " + save_error;
   }

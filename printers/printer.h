@@ -32,8 +32,27 @@ struct OpenedPrinter {
   std::unique_ptr<Printer> printer;
   std::string error;
 };
+// The language of the application's printer: what a print queue is told a
+// job is when the job holds no printer command of either language.
+enum class Language { escp, pcl };
+
+// What a printer's jobs carry: their title on a print queue, and the
+// application's printer language.
+struct JobSettings {
+  std::string title = "surveyx";
+  Language language = Language::escp;
+};
+
 // A target "cups:QUEUE" (or "cups:", the default destination) is a CUPS
-// queue whose jobs carry `job_title` (printers/cups_printer.h).
-OpenedPrinter open_printer(std::string_view target, std::string_view job_title = "surveyx");
+// queue whose jobs carry `settings` (printers/cups_printer.h).
+OpenedPrinter open_printer(std::string_view target, const JobSettings& settings = {});
+
+// The system's printer, as Harbour's default printer (and DOS's PRN) means
+// it: the default destination of the CUPS server libcups is pointed at, or,
+// when there is none (no server, no default destination, no libcups),
+// `fallback`, a file appended to, which the first write says once on
+// standard error. Which of the two is decided at the first write, so a
+// program that prints nothing asks no server.
+std::unique_ptr<Printer> open_system_printer(const JobSettings& settings, std::string fallback = "printer.prn");
 
 }  // namespace printers

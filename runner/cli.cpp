@@ -50,6 +50,10 @@ const std::string usage_text = std::string() +
     "                  or a device such as /dev/usb/lp0 (default: printer.prn);\n"
     "                  cups:QUEUE sends each print job to that CUPS queue, cups:\n"
     "                  to the default one\n"
+    "  --print-idle SECONDS  end the print job when the printer has had no output\n"
+    "                  for that long (default 5, or SURVEYX_PRINT_IDLE; 0 never)\n"
+    "  --printer-language escp|pcl  what a print job of plain text is sent as\n"
+    "                  (default escp, a dot-matrix printer; pcl, a page printer)\n"
     "  --window        show the screen in a window as it changes; keys typed there go\n"
     "                  to the key buffer; when the script ends, a key or closing the\n"
     "                  window ends the program\n"
@@ -138,7 +142,7 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
   // A print queue's jobs carry the script's name, as a spooler names a
   // job after the program that printed it.
   MachineOptions machine_options = options.machine;
-  machine_options.job_title =
+  machine_options.jobs.title =
       options.script == "-" ? std::string("standard input") : std::filesystem::path(options.script).filename().string();
   std::optional<Machine> machine_holder;
   try {
