@@ -89,7 +89,7 @@ Package& package() {
 class RoutineScope {
  public:
   explicit RoutineScope(Package& p)
-      : package_(p), bound_({&p.binding_, p.adapter_.get(), &p.keyboard_, &p.files_}) {
+      : package_(p), bound_({&p.binding_, p.adapter_.get(), &p.keyboard_, &p.files_, &p.state_}) {
     ++package_.depth_;
   }
   ~RoutineScope() { --package_.depth_; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "entry/bindings.h"
 #include "dos/files.h"
 #include "gfx/adapter.h"
 #include "harbour/extend_binding.h"
@@ -58,6 +59,7 @@ class Package {
   HarbourKeyboard keyboard_;
   HarbourPrinter printer_;
   dos::FileTable files_{&printer_};
+  entry::ModuleState state_;  // the module's records while the package is not bound
   int depth_ = 0;
 };
 

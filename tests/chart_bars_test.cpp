@@ -220,7 +220,6 @@ TEST(ChartBars, OnlyTheFlagTrueSelectsThePercentageScale) {
 TEST(ChartBars, DrawingBeforeAnyChartOpenStaysInTheTopLeftPixelAndBarsDrawNothing) {
   // The chart screen state as the program starts, on a graphics screen set
   // behind the chart's back.
-  chart_screen = {};
   Harness h(on(AdapterKind::ega));
   ASSERT_NE(gfx_set_mode(16), 0);
   h.cfuncz(bars_call(1, {345, 300, 500}, {300, 300, 300}, {10, 10, 10}, 40, L(false)));

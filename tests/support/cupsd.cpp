@@ -122,18 +122,25 @@ std::string PrivateCupsd::start() {
     fs::create_directories(root_ / d);
     fs::permissions(root_ / d, dir_perms);
   }
-  // Filters: the system's, and the project's own copied beside them (a
-  // scheduler running as root runs only programs owned by root that no one
-  // else may change, in folders of the same kind).
+  // Filters: the system's, each a link to the installed program, and the
+  // project's own copied beside them (a scheduler running as root runs only
+  // programs owned by root that no one else may change, in folders of the
+  // same kind). An installed surveyx filter is not linked: the server has the
+  // build's own filter or, standing for a machine without surveyx, none.
+  // Nothing is written through a link, so the installed files stay as they
+  // are.
   std::error_code ec;
   if (fs::is_directory(system_filters, ec)) {
-    for (const fs::directory_entry& e : fs::directory_iterator(system_filters)) {
+    for (const fs::directory_entry& e : fs::directory_iterator(system_filters, ec)) {
+      if (e.path().filename() == own_filter.filename() || e.path().filename() == "surveyxtopdf") continue;
       fs::create_symlink(e.path(), root_ / "serverbin/filter" / e.path().filename(), ec);
     }
   }
   if (project_files_) {
-    fs::copy_file(own_filter, root_ / "serverbin/filter/surveyxtopdf", fs::copy_options::overwrite_existing);
-    fs::permissions(root_ / "serverbin/filter/surveyxtopdf", dir_perms);
+    const fs::path copy = root_ / "serverbin/filter/surveyxtopdf";
+    if (fs::is_symlink(fs::symlink_status(copy, ec))) return "the private filter folder links " + copy.string();
+    fs::copy_file(own_filter, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, dir_perms);
   }
   for (const char* d : {"daemon", "cgi-bin", "notifier", "driver"}) {
     if (fs::exists(fs::path("/usr/lib/cups") / d)) fs::create_symlink(fs::path("/usr/lib/cups") / d, root_ / "serverbin" / d, ec);
