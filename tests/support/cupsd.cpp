@@ -257,6 +257,19 @@ int PrivateCupsd::jobs_captured(const std::string& queue) const {
   return n;
 }
 
+bool PrivateCupsd::wait_until_idle(const std::string& queue, std::chrono::seconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::string pending;
+    // lpstat -o lists the jobs not completed yet, one a line.
+    if (run("lpstat -o " + quoted(queue), &pending) == 0 && pending.find_first_not_of(" \n") == std::string::npos) {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 std::optional<CapturedJob> PrivateCupsd::wait_for_job(const std::string& queue, int n,
                                                       std::chrono::seconds timeout) const {
   const fs::path dir = root_ / "jobs" / queue;

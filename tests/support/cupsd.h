@@ -54,6 +54,11 @@ class PrivateCupsd {
                                           std::chrono::seconds timeout = std::chrono::seconds(30)) const;
   // The number of jobs the queue's backend has finished.
   int jobs_captured(const std::string& queue) const;
+  // Waits until the server holds no job of the queue that has not completed
+  // (every job it was given has been through the backend, or failed), so
+  // that jobs_captured() then counts every job that will ever come. Gives
+  // false when jobs are still there at the deadline.
+  bool wait_until_idle(const std::string& queue, std::chrono::seconds timeout = std::chrono::seconds(30)) const;
 
   // Stops the server now (also done by the destructor).
   void stop();
