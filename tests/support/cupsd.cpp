@@ -142,6 +142,22 @@ std::string PrivateCupsd::start() {
     fs::copy_file(own_filter, copy, fs::copy_options::overwrite_existing);
     fs::permissions(copy, dir_perms);
   }
+  // The system's data (DataDir), each entry a link, but its MIME folder a
+  // folder of the server's own with links to the system's MIME files less
+  // an installed surveyx's: the project's MIME files come from ServerRoot
+  // when the server is to have them, and not at all when it stands for a
+  // machine without surveyx.
+  const fs::path system_data = "/usr/share/cups";
+  fs::create_directories(root_ / "data/mime");
+  for (const char* d : {"data", "data/mime"}) fs::permissions(root_ / d, dir_perms);
+  if (fs::is_directory(system_data, ec)) {
+    for (const fs::directory_entry& e : fs::directory_iterator(system_data, ec)) {
+      if (e.path().filename() != "mime") fs::create_symlink(e.path(), root_ / "data" / e.path().filename(), ec);
+    }
+    for (const fs::directory_entry& e : fs::directory_iterator(system_data / "mime", ec)) {
+      if (e.path().stem() != "surveyx") fs::create_symlink(e.path(), root_ / "data/mime" / e.path().filename(), ec);
+    }
+  }
   for (const char* d : {"daemon", "cgi-bin", "notifier", "driver"}) {
     if (fs::exists(fs::path("/usr/lib/cups") / d)) fs::create_symlink(fs::path("/usr/lib/cups") / d, root_ / "serverbin" / d, ec);
   }
@@ -177,7 +193,7 @@ std::string PrivateCupsd::start() {
            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   put_file(root_ / "conf/cups-files.conf",
            "ServerRoot " + r + "/conf\nRequestRoot " + r + "/spool\nTempDir " + r + "/spool/tmp\nCacheDir " + r +
-               "/cache\nStateDir " + r + "/state\nServerBin " + r + "/serverbin\nAccessLog " + r +
+               "/cache\nStateDir " + r + "/state\nServerBin " + r + "/serverbin\nDataDir " + r + "/data\nAccessLog " + r +
                "/log/access_log\nErrorLog " + r + "/log/error_log\nPageLog " + r +
                "/log/page_log\nFileDevice Yes\nPrintcap " + r + "/state/printcap\nUser " + user + "\nGroup " + group_name + "\nSystemGroup " +
                system_group + "\nSandboxing Relaxed\n",

@@ -4,7 +4,10 @@
 // project's filter and MIME files in its search path, and a capture
 // backend of the tests' own that copies each job it is given to a file.
 // It is started by the constructor and stopped by the destructor; when it
-// cannot start, skip_reason() says why.
+// cannot start, skip_reason() says why. It writes only into its temporary
+// directory, never through a link out of it, and takes nothing of an
+// installed surveyx (filter or MIME files): the project's own come from the
+// build.
 #pragma once
 
 #include <sys/types.h>
