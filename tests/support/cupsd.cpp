@@ -138,7 +138,7 @@ std::string PrivateCupsd::start() {
   }
   if (project_files_) {
     const fs::path copy = root_ / "serverbin/filter/surveyxtopdf";
-    if (fs::is_symlink(fs::symlink_status(copy, ec))) return "the private filter folder links " + copy.string();
+    if (fs::is_symlink(fs::symlink_status(copy, ec))) return "a link stands where the build's filter is to be copied: " + copy.string();
     fs::copy_file(own_filter, copy, fs::copy_options::overwrite_existing);
     fs::permissions(copy, dir_perms);
   }
