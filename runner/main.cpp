@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runner/cli.h"
+#include "window/leak_suppressions.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -371,7 +371,7 @@ TEST_F(Cups, RunSendsEachPrintJobToTheQueueAsTheFilePrinterGetsIt) {
     }
   }
   EXPECT_TRUE(sent == whole) << "the jobs hold exactly the bytes --printer FILE writes";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(server().wait_until_idle("raw")) << "the server still holds jobs";
   EXPECT_EQ(server().jobs_captured("raw"), before + 4) << "one CUPS job per print job";
 
   // cups: alone is the server's default destination, here the raw queue.
