@@ -33,9 +33,12 @@ outside=$(grep -v "^$prefix/" "$build/install_manifest.txt")
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
 
 for f in bin/surveyx share/man/man1/surveyx.1.gz share/doc/surveyx/README.md share/doc/surveyx/copyright \
-         share/doc/surveyx/changelog.Debian.gz share/doc/surveyx/docs/preview.md share/doc/surveyx/examples/demo.prg; do
+         share/doc/surveyx/docs/preview.md share/doc/surveyx/examples/demo.prg; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+# What only the Debian package has: its changelog and lintian's overrides.
+debian_only=$(cd "$prefix" && find . -name 'changelog.Debian*' -o -path '*/lintian*' | sort)
+[ -z "$debian_only" ] || fail "Debian-only files installed: $debian_only"
 [ -x "$prefix/bin/surveyx" ] || fail "bin/surveyx is not executable"
 man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/surveyx.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "the installed manual page: $man_warnings"
