@@ -1,5 +1,6 @@
 #include "base/staged_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,17 @@
 namespace base {
 
 StagedFile::StagedFile(std::filesystem::path target) : target_(std::move(target)) {
+  struct stat st {};
+  if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
+      error_ = std::strerror(EISDIR);
+      return;
+    }
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) error_ = std::strerror(errno);
+    in_place_ = fd_ >= 0;
+    return;
+  }
   const std::filesystem::path dir = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
   std::string name = (dir / ("." + target_.filename().string() + ".XXXXXX")).string();
   fd_ = mkstemp(name.data());
@@ -31,7 +43,8 @@ StagedFile::StagedFile(StagedFile&& other) noexcept
       temp_(std::exchange(other.temp_, {})),
       error_(std::move(other.error_)),
       fd_(std::exchange(other.fd_, -1)),
-      stream_(std::exchange(other.stream_, nullptr)) {}
+      stream_(std::exchange(other.stream_, nullptr)),
+      in_place_(other.in_place_) {}
 
 StagedFile::~StagedFile() { discard(); }
 
@@ -95,6 +108,7 @@ std::optional<std::string> StagedFile::commit() {
     discard();
     return std::strerror(e);
   }
+  if (in_place_) return std::nullopt;
   std::error_code ec;
   std::filesystem::rename(temp_, target_, ec);
   if (ec) {

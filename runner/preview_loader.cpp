@@ -25,7 +25,7 @@ Loaded load() {
   if (ec) return {nullptr, "cannot find the program's own directory to load " + std::string(module_name) + ": " + ec.message()};
   const fs::path dir = program.parent_path();
   std::string tried;
-  for (const fs::path& path : {dir / module_name, dir.parent_path() / "lib" / "surveyx" / module_name}) {
+  for (const fs::path& path : {dir / module_name, (dir / SURVEYX_PREVIEW_MODULE_DIR / module_name).lexically_normal()}) {
     if (!fs::exists(path, ec)) {
       tried += (tried.empty() ? "" : ", ") + path.string();
       continue;

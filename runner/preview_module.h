@@ -21,8 +21,9 @@ struct PreviewModule {
   std::string (*write_print_preview)(const std::filesystem::path& printer, const std::filesystem::path& picture);
 };
 
-// The module, loaded on the first call from beside the program or from
-// ../lib/surveyx/ next to its directory. Null, with the reason in `error`,
+// The module, loaded on the first call from beside the program or, where
+// it is installed, from the library folder's surveyx/preview/
+// (lib/surveyx/preview/, or lib/<architecture>/surveyx/preview/ under /usr). Null, with the reason in `error`,
 // when it cannot be loaded.
 const PreviewModule* load_preview_module(std::string& error);
 

@@ -55,7 +55,7 @@ surveyx_build_settings() {
     # What the Debian package holds: the program as installed under /usr.
     package) echo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSURVEYX_WERROR=ON -DSURVEYX_SANITIZE=OFF \
                -DSURVEYX_TESTS=OFF -DSURVEYX_BENCH=OFF -DSURVEYX_WINDOW=ON -DSURVEYX_FUZZ=OFF \
-               -DCMAKE_INSTALL_PREFIX=/usr -DSURVEYX_DEBIAN=ON ;;
+               -DCMAKE_INSTALL_PREFIX=/usr ;;
     *) echo "surveyx: unknown build kind '$1'" >&2; return 1 ;;
   esac
 }

@@ -1008,7 +1008,7 @@ TEST(PrintJobCli, APrinterThatRefusesEverythingIsAnErrorOnTheScreenNotACrash) {
   for (const Case& c : {Case{"/dev/full", "No space left on device"},
                         Case{"no-such-dir/printer.prn", "No such file or directory"}}) {
     CliResult r = run_surveyx(dir, "run p.prg --printer " + c.printer);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << "an output that could not be written: " << r.err;
     EXPECT_EQ(r.out, "0\n0\n");
     EXPECT_EQ(r.err, "surveyx: 0 bytes to the printer (" + c.printer + "); a write failed: " + c.reason + "\n");
   }
