@@ -1,6 +1,7 @@
 #include "runner/cli.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,12 +17,14 @@
 #include "runner/interpreter.h"
 #include "runner/options.h"
 #include "runner/preview_module.h"
+#include "runner/terminal_view.h"
 
 namespace runner {
 namespace {
 
 constexpr const char* usage_text =
     "Usage: surveyx demo [--adapter NAME] [--monitor NAME] [-o DIR] [--printer cups:QUEUE] [--window] [--no-wait]\n"
+    "                    [--terminal]\n"
     "       surveyx run SCRIPT [options]\n"
     "       surveyx preview FILE [-o OUT.png|OUT.pdf] [--format escp|pcl] [--paper a4|letter] [--dpi N] [--dots]\n"
     "       surveyx --help | --version\n"
@@ -52,6 +55,10 @@ constexpr const char* usage_text =
     "                  to the key buffer; when the script ends, a key or closing the\n"
     "                  window ends the program\n"
     "  --no-wait       with --window: close the window as soon as the script ends\n"
+    "  --terminal      show the screen in the terminal the command runs in (over\n"
+    "                  SSH too): text as text, the chart as a sixel picture; keys\n"
+    "                  typed there go to the key buffer; without a terminal, in a\n"
+    "                  window when there is a display\n"
     "\n"
     "Exit status: 0 success, 1 run error, 2 usage, syntax or name error,\n"
     "3 a wait for a key that no key could end, 4 the window was closed.\n";
@@ -106,6 +113,39 @@ void report_printer(const printers::Printer& printer, int failed_jobs, std::ostr
   err << '\n';
 }
 
+// While the run's screen is in the terminal, what the run writes to
+// standard output and error is kept and written when the terminal is given
+// back, after the last screen, so that it neither breaks a picture nor is
+// drawn over.
+class HeldOutput {
+ public:
+  HeldOutput(std::ostream& out, std::ostream& err)
+      : out_(out), err_(err), out_buf_(out.rdbuf(&held_out_)), err_buf_(err.rdbuf(&held_err_)) {}
+  ~HeldOutput() {
+    out_.rdbuf(out_buf_);
+    err_.rdbuf(err_buf_);
+    out_ << held_out_.str();
+    out_.flush();
+    err_ << held_err_.str();
+    err_.flush();
+  }
+  HeldOutput(const HeldOutput&) = delete;
+  HeldOutput& operator=(const HeldOutput&) = delete;
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+  std::stringbuf held_out_, held_err_;
+  std::streambuf* out_buf_;
+  std::streambuf* err_buf_;
+};
+
+bool have_display() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
 int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   RunOptions options;
   try {
@@ -154,10 +194,27 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     err.flush();
   });
 
+  // --terminal shows the screen in the terminal; with none, in a window
+  // when there is a display.
+  std::optional<HeldOutput> held_output;
+  std::unique_ptr<TerminalView> terminal;
+  bool window_wanted = options.window.enabled;
+  if (options.terminal.enabled) {
+    if (AttachedTerminal attached = attach_terminal(machine); attached.view) {
+      held_output.emplace(out, err);
+      terminal = std::move(attached.view);
+    } else if (have_display()) {
+      window_wanted = true;
+    } else {
+      err << "surveyx run: --terminal: " << attached.error << ", and there is no display for a window\n";
+      return exit_run_error;
+    }
+  }
+
   // The window opens before any output is started, so that a run that
   // cannot have its window leaves nothing behind.
   std::unique_ptr<MachineWindow> window;
-  if (options.window.enabled) {
+  if (window_wanted) {
     AttachedWindow attached = attach_window(machine, options.window);
     if (!attached.window) {
       err << "surveyx run: --window: " << attached.error << '\n';
@@ -215,6 +272,7 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     err.flush();
     window->finish();
   }
+  if (terminal) terminal->finish();
   return result;
 }
 

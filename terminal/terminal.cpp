@@ -1,0 +1,221 @@
+#include "terminal/terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "terminal/sixel.h"
+
+namespace terminal {
+
+const std::string_view no_sixel_notice =
+    "This terminal cannot show the chart. Terminals that can: xterm -ti vt340, mlterm, foot, WezTerm, "
+    "Windows Terminal, iTerm2, Konsole.";
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Cursor hidden, lines not wrapped at the right margin (a screen wider than
+// the terminal is cut rather than scrolled).
+constexpr std::string_view take_over = "\x1b[?25l\x1b[?7l";
+constexpr std::string_view give_back = "\x1b[0m\x1b[?7h\x1b[?25h";
+
+// The terminal's mode before it was taken over, for the signal handler
+// that gives it back when the program is interrupted in raw mode.
+termios saved_mode{};
+int saved_fd = -1;
+struct sigaction previous_int{}, previous_term{}, previous_hup{};
+
+void restore_terminal() {
+  if (saved_fd < 0) return;
+  tcsetattr(saved_fd, TCSAFLUSH, &saved_mode);
+  [[maybe_unused]] const ssize_t n = ::write(saved_fd, give_back.data(), give_back.size());
+}
+
+extern "C" void on_fatal_signal(int signal_number) {
+  restore_terminal();
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+}  // namespace
+
+Terminal::Opened Terminal::open(const Options& options) {
+  if (!isatty(options.input) || !isatty(options.output)) {
+    return {nullptr, "standard input and output are not a terminal"};
+  }
+  if (saved_fd >= 0) return {nullptr, "the terminal is already in use"};
+  termios mode{};
+  if (tcgetattr(options.input, &mode) != 0) return {nullptr, "cannot read the terminal's mode"};
+  saved_mode = mode;
+  saved_fd = options.input;
+  // Raw but for ISIG: Ctrl-C still interrupts. Enter comes as CR (no ICRNL).
+  mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+  mode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR));
+  mode.c_cc[VMIN] = 0;
+  mode.c_cc[VTIME] = 0;
+  tcsetattr(options.input, TCSANOW, &mode);
+  struct sigaction on_signal{};
+  on_signal.sa_handler = on_fatal_signal;
+  sigemptyset(&on_signal.sa_mask);
+  sigaction(SIGINT, &on_signal, &previous_int);
+  sigaction(SIGTERM, &on_signal, &previous_term);
+  sigaction(SIGHUP, &on_signal, &previous_hup);
+  std::unique_ptr<Terminal> t(new Terminal(options, 1));
+  return {std::move(t), {}};
+}
+
+Terminal::Terminal(const Options& options, int) : options_(options), restore_mode_(true) {
+  write_all(take_over);
+  write_all("\x1b[c");
+  // The reply, with whatever keys were typed around it.
+  std::string got;
+  const auto until = Clock::now() + options_.reply_timeout;
+  for (;;) {
+    const ReplyScan scan = find_device_attributes(got);
+    if (scan.found == ReplyScan::Found::whole) {
+      attributes_ = scan.attributes;
+      got.erase(scan.begin, scan.end - scan.begin);
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{options_.input, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buf[256];
+    const ssize_t n = ::read(options_.input, buf, sizeof buf);
+    if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN)) break;
+  }
+  std::vector<int> none;
+  if (!got.empty()) keys_.feed(got, none);
+  pending_keys_ = std::move(none);
+}
+
+Terminal::~Terminal() {
+  // Below the last text row shown; a picture leaves the cursor under it.
+  std::string end(give_back);
+  if (sent_.kind == Sent::Kind::text) end += "\x1b[" + std::to_string(sent_.frame.text.rows) + ";1H";
+  end += "\r\n";
+  write_all(end);
+  if (restore_mode_) {
+    tcsetattr(options_.input, TCSADRAIN, &saved_mode);
+    sigaction(SIGINT, &previous_int, nullptr);
+    sigaction(SIGTERM, &previous_term, nullptr);
+    sigaction(SIGHUP, &previous_hup, nullptr);
+    saved_fd = -1;
+  }
+}
+
+void Terminal::write_all(std::string_view bytes) {
+  // The write blocks while the terminal (or the connection to it) does not
+  // take more: that is how a slow line slows the frames down.
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(options_.output, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p{options_.output, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
+      return;  // the terminal is gone; the run goes on without it
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+Clock::time_point Terminal::due() const {
+  // Text is small and goes at once; a picture waits its interval after the
+  // last picture.
+  if (sent_.kind != Sent::Kind::picture) return sent_at_;
+  return sent_at_ + options_.frame_interval;
+}
+
+void Terminal::update() {
+  if (source_ == nullptr || sent_generation_ == source_->generation()) return;
+  if (Clock::now() < due()) {
+    // A text frame after a picture is worth the wait too: it is checked
+    // again at the next update.
+    return;
+  }
+  flush();
+}
+
+void Terminal::flush() {
+  if (source_ == nullptr) return;
+  const uint64_t generation = source_->generation();
+  if (sent_generation_ == generation) return;
+  send(source_->frame());
+  sent_generation_ = generation;
+}
+
+void Terminal::send(Frame frame) {
+  std::string out;
+  Sent::Kind kind;
+  if (frame.picture) {
+    // Each picture replaces the screen: the old one erased, the new one from
+    // the top-left corner.
+    out = "\x1b[0m\x1b[H\x1b[2J";
+    if (sixel()) {
+      kind = Sent::Kind::picture;
+      append_sixel(*frame.picture, out);
+    } else {
+      kind = Sent::Kind::notice;
+      // Said once for the graphics screen, however often it changes.
+      if (sent_.kind == Sent::Kind::notice) {
+        sent_.frame = std::move(frame);
+        return;
+      }
+      out += no_sixel_notice;
+    }
+  } else {
+    kind = Sent::Kind::text;
+    const TextScreen* before = sent_.kind == Sent::Kind::text ? &sent_.frame.text : nullptr;
+    if (before == nullptr) out = "\x1b[0m\x1b[H\x1b[2J";
+    append_text_screen(frame.text, before, out);
+  }
+  write_all(out);
+  sent_.kind = kind;
+  sent_.frame = std::move(frame);
+  sent_.bytes = out.size();
+  sent_at_ = Clock::now();
+}
+
+void Terminal::poll_keys(std::vector<int>& codes, int timeout_ms) {
+  codes.insert(codes.end(), pending_keys_.begin(), pending_keys_.end());
+  pending_keys_.clear();
+  update();
+  const auto start = Clock::now();
+  const auto until = start + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    auto wait = until;
+    const bool holding = source_ != nullptr && sent_generation_ != source_->generation();
+    if (holding && due() < wait) wait = due();
+    // An Esc alone is the Esc key once no sequence follows it for 50 ms.
+    if (keys_.holding() && key_held_since_ + std::chrono::milliseconds(50) < wait) {
+      wait = key_held_since_ + std::chrono::milliseconds(50);
+    }
+    const auto left = std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(wait - Clock::now()).count());
+    pollfd p{options_.input, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) > 0 && (p.revents & POLLIN)) {
+      char buf[256];
+      const ssize_t n = ::read(options_.input, buf, sizeof buf);
+      if (n > 0) {
+        const bool was_holding = keys_.holding();
+        keys_.feed(std::string_view(buf, static_cast<std::size_t>(n)), codes);
+        if (keys_.holding() && !was_holding) key_held_since_ = Clock::now();
+      }
+    }
+    if (keys_.holding() && Clock::now() >= key_held_since_ + std::chrono::milliseconds(50)) keys_.flush(codes);
+    update();
+    if (!codes.empty() || Clock::now() >= until) return;
+  }
+}
+
+}  // namespace terminal
