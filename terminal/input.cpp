@@ -163,7 +163,7 @@ void KeyDecoder::decode(std::vector<int>& codes, bool all) {
       continue;
     }
     // UTF-8: the length from the lead byte; a malformed byte is skipped.
-    const int length = c >= 0xf0 && c < 0xf8 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
+    const int length = c >= 0xf8 ? 0 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
     if (length == 0) {
       ++at;
       continue;

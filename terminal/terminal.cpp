@@ -172,7 +172,10 @@ void Terminal::send(Frame frame) {
         sent_.frame = std::move(frame);
         return;
       }
+      // One line, wrapped where the terminal is narrower than it.
+      out += "\x1b[?7h";
       out += no_sixel_notice;
+      out += "\x1b[?7l";
     }
   } else {
     kind = Sent::Kind::text;
