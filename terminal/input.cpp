@@ -158,7 +158,8 @@ void KeyDecoder::decode(std::vector<int>& codes, bool all) {
       continue;
     }
     if (c < 0x80) {
-      codes.push_back(c == 0x7f ? 8 : c);
+      // NUL (Ctrl-Space) is no key: INKEY() gives 0 for none.
+      if (c != 0) codes.push_back(c == 0x7f ? 8 : c);
       ++at;
       continue;
     }

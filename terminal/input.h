@@ -12,7 +12,8 @@
 // 9; up 5, down 24, left 19, right 4, Home 1, End 6, PgUp 18, PgDn 3, Del 7,
 // Ins 22; F1 28, F2 to F10 -1 to -9. A key the host language has no code
 // for (F11, F12, a sequence not known) gives nothing. Control characters
-// other than those are their own codes, as DOS gave Ctrl+letter.
+// other than those are their own codes, as DOS gave Ctrl+letter; NUL
+// (Ctrl-Space) gives nothing.
 #pragma once
 
 #include <cstdint>
