@@ -1,7 +1,8 @@
 // Any bytes as what a terminal sends back: the device attributes reply is
-// found inside the bytes (it starts with ESC [ ? and ends with c) or not at
-// all, and the key decoder gives the same codes whether the bytes come in
-// one read or in two split anywhere (the first byte picks where), every
+// found inside the bytes (it starts with ESC [ ? and ends with c; one cut
+// off at the end starts as one does) or not at all, and the key decoder
+// gives the same codes whether the bytes come in one read or in two split
+// anywhere (the first byte picks where), every
 // code a code page 437 byte, a control character or one of the named keys'
 // codes (F2 to F10 as -1 to -9), and holds nothing back once flushed.
 #include <cstddef>
@@ -20,9 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const terminal::ReplyScan scan = terminal::find_device_attributes(bytes);
   using Found = terminal::ReplyScan::Found;
   if (scan.found != Found::none) {
-    if (scan.begin >= scan.end || scan.end > bytes.size() || bytes.substr(scan.begin, 3) != "\x1b[?") std::abort();
-    if (scan.found == Found::whole && bytes[scan.end - 1] != 'c') std::abort();
-    if (scan.found == Found::partial && scan.end != bytes.size()) std::abort();
+    if (scan.begin >= scan.end || scan.end > bytes.size()) std::abort();
+    const std::string_view reply = bytes.substr(scan.begin, scan.end - scan.begin);
+    if (scan.found == Found::whole && (!reply.starts_with("\x1b[?") || !reply.ends_with('c'))) std::abort();
+    // Cut off: the start of a reply, as much of it as came.
+    const std::string_view start = reply.substr(0, 3);
+    if (scan.found == Found::partial && (scan.end != bytes.size() || std::string_view("\x1b[?").substr(0, start.size()) != start)) {
+      std::abort();
+    }
   }
 
   std::vector<int> whole, parts;

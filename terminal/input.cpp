@@ -184,7 +184,8 @@ void KeyDecoder::decode(std::vector<int>& codes, bool all) {
       }
       cp = cp << 6 | (cont & 0x3f);
     }
-    if (!ok) {
+    // An overlong form of an ASCII character is malformed too.
+    if (!ok || cp < 0x80) {
       ++at;
       continue;
     }

@@ -179,6 +179,7 @@ TEST(InputTest, KeysBecomeInkeyCodesAcrossReads) {
       {"\x1b[1;5A", {5}},                                          // Ctrl held
       {"\xc3\xa9\xe2\x95\x94\xe2\x82\xac", {0x82, 0xC9}},          // é, a box corner; no euro in 437
       {"\xff" "a", {97}},
+      {"\xc0\x80" "a", {97}},  // an overlong NUL is malformed
   };
   for (const auto& [bytes, codes] : cases) {
     // Whole, and split at every byte.

@@ -255,4 +255,26 @@ TEST(TerminalCli, NeitherATerminalNorADisplayIsAOneLineErrorWithStatus1) {
   }
 }
 
+// Standard input and output not a terminal, but a display: the screen is
+// shown in a window, as with --window, which a key there ends at the end.
+TEST(TerminalCli, WithoutATerminalButWithADisplayTheScreenIsInAWindow) {
+#ifndef SURVEYX_HAVE_WINDOW
+  GTEST_SKIP() << "this build has no window";
+#else
+  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+  VirtualScreen screen(1600, 1200);
+  if (!screen.ok()) GTEST_SKIP() << "cannot start Xvfb: " << screen.error();
+  ScratchDir dir;
+  write_file(dir / "t.prg", "CFUNCZ(21, 0, 0, 7, 'in a window')\n");
+  ChildProcess run({binary(), "run", (dir / "t.prg").string(), "--terminal"},
+                   {"DISPLAY=" + screen.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, dir / "out.txt", dir / "err.txt");
+  const auto id = screen.find_window("surveyx", 20s);
+  ASSERT_TRUE(id) << "no window: " << slurp(dir / "err.txt");
+  EXPECT_NE(screen.window_name(*id).find("mode 3"), std::string::npos) << screen.window_name(*id);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(press_key(screen, *id, "x"));
+  EXPECT_EQ(run.wait_for_exit(20s), std::optional<int>(0)) << slurp(dir / "err.txt");
+#endif
+}
+
 }  // namespace
