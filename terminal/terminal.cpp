@@ -66,11 +66,10 @@ Terminal::Opened Terminal::open(const Options& options) {
   sigaction(SIGINT, &on_signal, &previous_int);
   sigaction(SIGTERM, &on_signal, &previous_term);
   sigaction(SIGHUP, &on_signal, &previous_hup);
-  std::unique_ptr<Terminal> t(new Terminal(options, 1));
-  return {std::move(t), {}};
+  return {std::unique_ptr<Terminal>(new Terminal(options)), {}};
 }
 
-Terminal::Terminal(const Options& options, int) : options_(options), restore_mode_(true) {
+Terminal::Terminal(const Options& options) : options_(options) {
   write_all(take_over);
   write_all("\x1b[c");
   // The reply, with whatever keys were typed around it.
@@ -92,9 +91,8 @@ Terminal::Terminal(const Options& options, int) : options_(options), restore_mod
     if (n > 0) got.append(buf, static_cast<std::size_t>(n));
     else if (n == 0 || (errno != EINTR && errno != EAGAIN)) break;
   }
-  std::vector<int> none;
-  if (!got.empty()) keys_.feed(got, none);
-  pending_keys_ = std::move(none);
+  if (!got.empty()) keys_.feed(got, pending_keys_);
+  if (keys_.holding()) key_held_since_ = Clock::now();
 }
 
 Terminal::~Terminal() {
@@ -103,13 +101,11 @@ Terminal::~Terminal() {
   if (sent_.kind == Sent::Kind::text) end += "\x1b[" + std::to_string(sent_.frame.text.rows) + ";1H";
   end += "\r\n";
   write_all(end);
-  if (restore_mode_) {
-    tcsetattr(options_.input, TCSADRAIN, &saved_mode);
-    sigaction(SIGINT, &previous_int, nullptr);
-    sigaction(SIGTERM, &previous_term, nullptr);
-    sigaction(SIGHUP, &previous_hup, nullptr);
-    saved_fd = -1;
-  }
+  tcsetattr(options_.input, TCSADRAIN, &saved_mode);
+  sigaction(SIGINT, &previous_int, nullptr);
+  sigaction(SIGTERM, &previous_term, nullptr);
+  sigaction(SIGHUP, &previous_hup, nullptr);
+  saved_fd = -1;
 }
 
 void Terminal::write_all(std::string_view bytes) {
@@ -139,11 +135,8 @@ Clock::time_point Terminal::due() const {
 
 void Terminal::update() {
   if (source_ == nullptr || sent_generation_ == source_->generation()) return;
-  if (Clock::now() < due()) {
-    // A text frame after a picture is worth the wait too: it is checked
-    // again at the next update.
-    return;
-  }
+  // Held back until its time: the next update or key poll after it sends it.
+  if (Clock::now() < due()) return;
   flush();
 }
 
@@ -194,8 +187,8 @@ void Terminal::poll_keys(std::vector<int>& codes, int timeout_ms) {
   codes.insert(codes.end(), pending_keys_.begin(), pending_keys_.end());
   pending_keys_.clear();
   update();
-  const auto start = Clock::now();
-  const auto until = start + std::chrono::milliseconds(timeout_ms);
+  if (!codes.empty()) return;
+  const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     auto wait = until;
     const bool holding = source_ != nullptr && sent_generation_ != source_->generation();

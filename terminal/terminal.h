@@ -96,7 +96,7 @@ class Terminal {
   const Sent& sent() const { return sent_; }
 
  private:
-  Terminal(const Options& options, int saved_mode_ok);
+  explicit Terminal(const Options& options);
   void send(Frame frame);
   void write_all(std::string_view bytes);
   std::chrono::steady_clock::time_point due() const;
@@ -110,7 +110,6 @@ class Terminal {
   KeyDecoder keys_;
   std::vector<int> pending_keys_;  // typed while the terminal answered
   std::chrono::steady_clock::time_point key_held_since_{};
-  bool restore_mode_ = false;
 };
 
 }  // namespace terminal
