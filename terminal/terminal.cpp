@@ -8,13 +8,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "terminal/sixel.h"
 
 namespace terminal {
-
-const std::string_view no_sixel_notice =
-    "This terminal cannot show the chart. Terminals that can: xterm -ti vt340, mlterm, foot, WezTerm, "
-    "Windows Terminal, iTerm2, Konsole.";
 
 namespace {
 
@@ -91,6 +86,7 @@ Terminal::Terminal(const Options& options) : options_(options) {
     if (n > 0) got.append(buf, static_cast<std::size_t>(n));
     else if (n == 0 || (errno != EINTR && errno != EAGAIN)) break;
   }
+  painter_.emplace([this](std::string_view bytes) { write_all(bytes); }, sixel(), options_.frame_interval);
   if (!got.empty()) keys_.feed(got, pending_keys_);
   if (keys_.holding()) key_held_since_ = Clock::now();
 }
@@ -98,7 +94,7 @@ Terminal::Terminal(const Options& options) : options_(options) {
 Terminal::~Terminal() {
   // Below the last text row shown; a picture leaves the cursor under it.
   std::string end(give_back);
-  if (sent_.kind == Sent::Kind::text) end += "\x1b[" + std::to_string(sent_.frame.text.rows) + ";1H";
+  if (sent().kind == Sent::Kind::text) end += "\x1b[" + std::to_string(sent().frame.text.rows) + ";1H";
   end += "\r\n";
   write_all(end);
   tcsetattr(options_.input, TCSADRAIN, &saved_mode);
@@ -126,63 +122,6 @@ void Terminal::write_all(std::string_view bytes) {
   }
 }
 
-Clock::time_point Terminal::due() const {
-  // Text is small and goes at once; a picture waits its interval after the
-  // last picture.
-  if (sent_.kind != Sent::Kind::picture) return sent_at_;
-  return sent_at_ + options_.frame_interval;
-}
-
-void Terminal::update() {
-  if (source_ == nullptr || sent_generation_ == source_->generation()) return;
-  // Held back until its time: the next update or key poll after it sends it.
-  if (Clock::now() < due()) return;
-  flush();
-}
-
-void Terminal::flush() {
-  if (source_ == nullptr) return;
-  const uint64_t generation = source_->generation();
-  if (sent_generation_ == generation) return;
-  send(source_->frame());
-  sent_generation_ = generation;
-}
-
-void Terminal::send(Frame frame) {
-  std::string out;
-  Sent::Kind kind;
-  if (frame.picture) {
-    // Each picture replaces the screen: the old one erased, the new one from
-    // the top-left corner.
-    out = "\x1b[0m\x1b[H\x1b[2J";
-    if (sixel()) {
-      kind = Sent::Kind::picture;
-      append_sixel(*frame.picture, out);
-    } else {
-      kind = Sent::Kind::notice;
-      // Said once for the graphics screen, however often it changes.
-      if (sent_.kind == Sent::Kind::notice) {
-        sent_.frame = std::move(frame);
-        return;
-      }
-      // One line, wrapped where the terminal is narrower than it.
-      out += "\x1b[?7h";
-      out += no_sixel_notice;
-      out += "\x1b[?7l";
-    }
-  } else {
-    kind = Sent::Kind::text;
-    const TextScreen* before = sent_.kind == Sent::Kind::text ? &sent_.frame.text : nullptr;
-    if (before == nullptr) out = "\x1b[0m\x1b[H\x1b[2J";
-    append_text_screen(frame.text, before, out);
-  }
-  write_all(out);
-  sent_.kind = kind;
-  sent_.frame = std::move(frame);
-  sent_.bytes = out.size();
-  sent_at_ = Clock::now();
-}
-
 void Terminal::poll_keys(std::vector<int>& codes, int timeout_ms) {
   codes.insert(codes.end(), pending_keys_.begin(), pending_keys_.end());
   pending_keys_.clear();
@@ -191,8 +130,7 @@ void Terminal::poll_keys(std::vector<int>& codes, int timeout_ms) {
   const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     auto wait = until;
-    const bool holding = source_ != nullptr && sent_generation_ != source_->generation();
-    if (holding && due() < wait) wait = due();
+    if (const auto due = painter_->due(); due && *due < wait) wait = *due;
     // An Esc alone is the Esc key once no sequence follows it for 50 ms.
     if (keys_.holding() && key_held_since_ + std::chrono::milliseconds(50) < wait) {
       wait = key_held_since_ + std::chrono::milliseconds(50);

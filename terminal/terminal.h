@@ -9,14 +9,9 @@
 // One that does not answer in time, or answers without them, is told a
 // graphics screen in one line (`no_sixel_notice`) instead of a picture.
 //
-// What is shown comes from a ScreenSource, asked for a frame when its
-// change counter moved, and never more often than `Options::frame_interval`
-// for a picture, so that a screen drawn by many small steps is sent once a
-// while and a slow line is not flooded; a frame held back goes at the next
-// update or key poll after its time, or at flush(). A screen that did not
-// change is not sent again. A text screen after a text screen of the same
-// size sends only the cells that changed; a text screen after a picture or
-// a notice is drawn whole.
+// What is sent and when is terminal::Painter's (terminal/painter.h), with
+// the frame interval of the options. One Terminal at a time: a process has
+// one terminal mode to give back.
 #pragma once
 
 #include <chrono>
@@ -29,39 +24,15 @@
 
 #include "gfx/render.h"
 #include "terminal/input.h"
-#include "terminal/text_screen.h"
+#include "terminal/painter.h"
 
 namespace terminal {
-
-// What the terminal is to show: a picture (a graphics mode), or else text.
-struct Frame {
-  std::optional<gfx::Image> picture;
-  TextScreen text;
-};
-
-class ScreenSource {
- public:
-  virtual ~ScreenSource() = default;
-  // Changes whenever the frame would change.
-  virtual uint64_t generation() const = 0;
-  virtual Frame frame() = 0;
-};
-
-// The line a terminal without sixels shows in place of a graphics screen.
-extern const std::string_view no_sixel_notice;
 
 struct Options {
   int input = 0;   // the terminal's keys and replies
   int output = 1;  // where the screen goes
   std::chrono::milliseconds reply_timeout{1000};
   std::chrono::milliseconds frame_interval{100};
-};
-
-// What the terminal was sent last.
-struct Sent {
-  enum class Kind : uint8_t { nothing, text, picture, notice } kind = Kind::nothing;
-  Frame frame;  // the frame it showed (for the notice: the picture it stands for)
-  std::size_t bytes = 0;  // of the last send
 };
 
 class Terminal {
@@ -84,29 +55,24 @@ class Terminal {
   bool sixel() const { return attributes_ && attributes_->sixel(); }
 
   // The screen shown (null: none; it must outlive its use here).
-  void set_source(ScreenSource* source) { source_ = source; }
+  void set_source(ScreenSource* source) { painter_->set_source(source); }
   // Sends the source's frame when it changed and its time has come.
-  void update();
+  void update() { painter_->update(); }
   // Sends the source's frame when it changed, whatever the time.
-  void flush();
+  void flush() { painter_->flush(); }
   // Waits up to `timeout_ms` for key presses, sending a frame held back
   // when its time comes meanwhile, and appends their INKEY() codes.
   void poll_keys(std::vector<int>& codes, int timeout_ms);
 
-  const Sent& sent() const { return sent_; }
+  const Sent& sent() const { return painter_->sent(); }
 
  private:
   explicit Terminal(const Options& options);
-  void send(Frame frame);
   void write_all(std::string_view bytes);
-  std::chrono::steady_clock::time_point due() const;
 
   Options options_;
   std::optional<DeviceAttributes> attributes_;
-  ScreenSource* source_ = nullptr;
-  std::optional<uint64_t> sent_generation_;
-  std::chrono::steady_clock::time_point sent_at_{};
-  Sent sent_;
+  std::optional<Painter> painter_;  // made once the terminal has answered
   KeyDecoder keys_;
   std::vector<int> pending_keys_;  // typed while the terminal answered
   std::chrono::steady_clock::time_point key_held_since_{};

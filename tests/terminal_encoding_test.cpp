@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "terminal/input.h"
+#include "terminal/painter.h"
 #include "terminal/sixel.h"
 #include "terminal/text_screen.h"
 
@@ -138,6 +139,48 @@ TEST(TextScreenTest, DrawsAWholeScreenThenOnlyTheCellsThatChanged) {
   std::string changed;
   terminal::append_text_screen(next, &screen, changed);
   EXPECT_EQ(changed, "\x1b[2;3H\x1b[0;37;40mx");
+}
+
+// A host whose own terminal layer drew over the screen (its text) has the
+// next frame sent whole; a picture changed within the interval is due at
+// its end.
+TEST(PainterTest, SendsAFrameWholeAfterInvalidateAndTellsWhenAHeldPictureIsDue) {
+  struct Source final : terminal::ScreenSource {
+    uint64_t generation_ = 1;
+    terminal::Frame frame_;
+    uint64_t generation() const override { return generation_; }
+    terminal::Frame frame() override { return frame_; }
+  } source;
+  source.frame_.text = {2, 1, {{'o', 0x07}, {'k', 0x07}}, false};
+  std::string sent;
+  terminal::Painter painter([&sent](std::string_view b) { sent.append(b); }, true, std::chrono::milliseconds(500));
+  painter.set_source(&source);
+  EXPECT_TRUE(painter.due());
+  painter.update();
+  const std::string whole = "[0m[H[2J[1;1H[0;37;40mok";
+  EXPECT_EQ(sent, whole);
+  EXPECT_FALSE(painter.due());
+  sent.clear();
+  painter.update();
+  EXPECT_EQ(sent, "");
+  painter.invalidate();
+  painter.update();
+  EXPECT_EQ(sent, whole);
+
+  source.frame_.picture = gfx::Image{1, 1, {0}, {{0, 0, 0}}};
+  ++source.generation_;
+  painter.update();
+  EXPECT_EQ(painter.sent().kind, terminal::Sent::Kind::picture);
+  ++source.generation_;
+  sent.clear();
+  const auto before = terminal::Painter::Clock::now();
+  painter.update();
+  EXPECT_EQ(sent, "");
+  ASSERT_TRUE(painter.due());
+  EXPECT_GT(*painter.due(), before + std::chrono::milliseconds(400));
+  painter.flush();
+  EXPECT_NE(sent.find("\x1bP"), std::string::npos);
+  EXPECT_FALSE(painter.due());
 }
 
 TEST(InputTest, FindsTheDeviceAttributesReplyAmongKeys) {
