@@ -266,12 +266,17 @@ TEST(TerminalCli, WithoutATerminalButWithADisplayTheScreenIsInAWindow) {
   if (!screen.ok()) GTEST_SKIP() << "cannot start Xvfb: " << screen.error();
   ScratchDir dir;
   write_file(dir / "t.prg", "CFUNCZ(21, 0, 0, 7, 'in a window')\n");
+  const CliResult png = run_surveyx(dir, "run t.prg --png s.png");
+  ASSERT_EQ(png.status, 0) << png.err;
+  const DecodedPng expected = decode_png((dir / "s.png").string());
+  ASSERT_TRUE(expected.ok) << expected.error;
   ChildProcess run({binary(), "run", (dir / "t.prg").string(), "--terminal"},
                    {"DISPLAY=" + screen.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, dir / "out.txt", dir / "err.txt");
   const auto id = screen.find_window("surveyx", 20s);
   ASSERT_TRUE(id) << "no window: " << slurp(dir / "err.txt");
   EXPECT_NE(screen.window_name(*id).find("mode 3"), std::string::npos) << screen.window_name(*id);
-  std::this_thread::sleep_for(200ms);
+  Geometry g;
+  ASSERT_TRUE(comes_to_show_screen(screen, *id, expected, g));
   EXPECT_TRUE(press_key(screen, *id, "x"));
   EXPECT_EQ(run.wait_for_exit(20s), std::optional<int>(0)) << slurp(dir / "err.txt");
 #endif
