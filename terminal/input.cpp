@@ -131,15 +131,19 @@ void KeyDecoder::decode(std::vector<int>& codes, bool all) {
         ++at;
         continue;
       }
-      // Parameters (digits and ;) up to the final byte.
+      // ECMA-48's form: parameter bytes (0x30-0x3F), intermediate bytes
+      // (0x20-0x2F), a final byte (0x40-0x7E). Keys carry digits and ;
+      // only; a private parameter (< = > ?) marks a report, such as a
+      // device attributes reply come too late, which is no key.
       std::size_t i = at + 2;
       int first = 0;
-      bool in_first = true;
-      while (i < b.size() && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) {
+      bool in_first = true, report = false;
+      for (; i < b.size() && b[i] >= 0x30 && b[i] <= 0x3f; ++i) {
         if (b[i] == ';') in_first = false;
+        else if (b[i] > '9') report = true;
         else if (in_first) first = std::min(first * 10 + (b[i] - '0'), 10000);
-        ++i;
       }
+      while (i < b.size() && b[i] >= 0x20 && b[i] <= 0x2f) ++i;
       if (i >= b.size()) {
         if (!all) break;
         // Never completed: Esc, and the rest as characters.
@@ -149,7 +153,9 @@ void KeyDecoder::decode(std::vector<int>& codes, bool all) {
       }
       const char final = b[i];
       if (final >= 0x40 && final <= 0x7e) {
-        if (const auto code = sequence_code(final, first)) codes.push_back(*code);
+        if (!report) {
+          if (const auto code = sequence_code(final, first)) codes.push_back(*code);
+        }
         at = i + 1;
       } else {
         codes.push_back(27);

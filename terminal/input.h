@@ -11,7 +11,9 @@
 // Enter 13, Esc 27, Backspace 8 (DEL, 127, as terminals send it, too), Tab
 // 9; up 5, down 24, left 19, right 4, Home 1, End 6, PgUp 18, PgDn 3, Del 7,
 // Ins 22; F1 28, F2 to F10 -1 to -9. A key the host language has no code
-// for (F11, F12, a sequence not known) gives nothing. Control characters
+// for (F11, F12, a sequence not known) gives nothing, and so does a report
+// the terminal sends (a control sequence with a private parameter, such as
+// a device attributes reply that came after its time). Control characters
 // other than those are their own codes, as DOS gave Ctrl+letter; NUL
 // (Ctrl-Space) gives nothing.
 #pragma once

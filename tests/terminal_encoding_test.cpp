@@ -220,6 +220,7 @@ TEST(InputTest, KeysBecomeInkeyCodesAcrossReads) {
       {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {1, 6, 1, 6, 18, 3, 22, 7}},
       {"\x1bOP\x1bOQ\x1b[15~\x1b[21~\x1b[23~", {28, -1, -4, -9}},  // F11 has no code
       {"\x1b[1;5A", {5}},                                          // Ctrl held
+      {"\x1b[?63;4c" "a\x1b[>1;2c", {97}},                          // late replies are no keys
       {"\xc3\xa9\xe2\x95\x94\xe2\x82\xac", {0x82, 0xC9}},          // é, a box corner; no euro in 437
       {"\xff" "a", {97}},
       {"\xc0\x80" "a", {97}},  // an overlong NUL is malformed
