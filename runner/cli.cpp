@@ -1,7 +1,6 @@
 #include "runner/cli.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -113,39 +112,6 @@ void report_printer(const printers::Printer& printer, int failed_jobs, std::ostr
   err << '\n';
 }
 
-// While the run's screen is in the terminal, what the run writes to
-// standard output and error is kept and written when the terminal is given
-// back, after the last screen, so that it neither breaks a picture nor is
-// drawn over.
-class HeldOutput {
- public:
-  HeldOutput(std::ostream& out, std::ostream& err)
-      : out_(out), err_(err), out_buf_(out.rdbuf(&held_out_)), err_buf_(err.rdbuf(&held_err_)) {}
-  ~HeldOutput() {
-    out_.rdbuf(out_buf_);
-    err_.rdbuf(err_buf_);
-    out_ << held_out_.str();
-    out_.flush();
-    err_ << held_err_.str();
-    err_.flush();
-  }
-  HeldOutput(const HeldOutput&) = delete;
-  HeldOutput& operator=(const HeldOutput&) = delete;
-
- private:
-  std::ostream& out_;
-  std::ostream& err_;
-  std::stringbuf held_out_, held_err_;
-  std::streambuf* out_buf_;
-  std::streambuf* err_buf_;
-};
-
-bool have_display() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
-}
-
 int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   RunOptions options;
   try {
@@ -203,7 +169,7 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     if (AttachedTerminal attached = attach_terminal(machine); attached.view) {
       held_output.emplace(out, err);
       terminal = std::move(attached.view);
-    } else if (have_display()) {
+    } else if (display_available()) {
       window_wanted = true;
     } else {
       err << "surveyx run: --terminal: " << attached.error << ", and there is no display for a window\n";

@@ -1,5 +1,6 @@
 #include "runner/terminal_view.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "gfx/render.h"
@@ -60,6 +61,26 @@ AttachedTerminal attach_terminal(Machine& machine) {
   terminal::Terminal::Opened opened = terminal::Terminal::open({});
   if (!opened.terminal) return {nullptr, opened.error};
   return {std::make_unique<MachineTerminal>(machine, std::move(opened.terminal)), {}};
+}
+
+HeldOutput::HeldOutput(std::ostream& out, std::ostream& err)
+    : out_(out), err_(err), out_buf_(out.rdbuf(&held_out_)), err_buf_(err.rdbuf(&held_err_)) {}
+
+HeldOutput::~HeldOutput() {
+  out_.rdbuf(out_buf_);
+  err_.rdbuf(err_buf_);
+  out_ << held_out_.str();
+  out_.flush();
+  err_ << held_err_.str();
+  err_.flush();
+}
+
+bool display_available() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
 }
 
 }  // namespace runner

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 
 #include "runner/machine.h"
@@ -31,5 +33,28 @@ struct AttachedTerminal {
 // screen and makes it the machine's keyboard and tick until the view goes,
 // which gives the terminal and the keyboard back as they were.
 AttachedTerminal attach_terminal(Machine& machine);
+
+// While the run's screen is in the terminal, what the run writes to
+// standard output and error is kept, and written when the HeldOutput goes
+// (after the terminal is given back, below the last screen), so that it
+// neither breaks a picture nor is drawn over.
+class HeldOutput {
+ public:
+  HeldOutput(std::ostream& out, std::ostream& err);
+  ~HeldOutput();
+  HeldOutput(const HeldOutput&) = delete;
+  HeldOutput& operator=(const HeldOutput&) = delete;
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+  std::stringbuf held_out_, held_err_;
+  std::streambuf* out_buf_;
+  std::streambuf* err_buf_;
+};
+
+// Whether there is a display a window could open on (DISPLAY or
+// WAYLAND_DISPLAY set).
+bool display_available();
 
 }  // namespace runner
