@@ -41,6 +41,35 @@ std::string example(const std::string& name) { return slurp(std::filesystem::pat
 // since the terminal is the run's standard output.
 constexpr const char* keys_to_file = "SET PRINTER TO keys\nSET PRINTER ON\nSET CONSOLE OFF\n";
 
+// Whether the screenshot's top-left corner shows the PNG's pixels. Sixel
+// colours are whole percents: a channel may come back up to 1.3 steps off
+// (terminal/sixel.h), so each pixel must be its own colour within 2 steps
+// and nearer to it than to any other colour of the palette.
+::testing::AssertionResult shows_picture(const RgbPicture& shot, const DecodedPng& png) {
+  if (shot.width < png.width || shot.height < png.height) return ::testing::AssertionFailure() << "screenshot too small";
+  auto distance = [](gfx::Rgb a, gfx::Rgb b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+  };
+  int wrong = 0;
+  std::ostringstream first;
+  for (int y = 0; y < png.height; ++y) {
+    for (int x = 0; x < png.width; ++x) {
+      const gfx::Rgb want = png.palette[png.pixels[static_cast<std::size_t>(y) * png.width + x]];
+      const gfx::Rgb got = shot.at(x, y);
+      bool ok = distance(want, got) <= 2;
+      for (const gfx::Rgb& other : png.palette) {
+        if (!(other == want) && distance(other, got) <= distance(want, got)) ok = false;
+      }
+      if (!ok && wrong++ == 0) {
+        first << "pixel " << x << "," << y << " is " << int(got.r) << "," << int(got.g) << "," << int(got.b)
+              << ", not " << int(want.r) << "," << int(want.g) << "," << int(want.b);
+      }
+    }
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " pixels differ; first: " << first.str();
+}
+
 class XtermTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,14 +81,17 @@ class XtermTest : public ::testing::Test {
   }
 
   // Starts xterm as `terminal_id` (vt340, vt100) running
-  // `surveyx run t.prg --terminal ARGS` without DISPLAY, at the top-left
+  // `surveyx run t.prg --terminal` without DISPLAY, at the top-left
   // corner of the screen with no border, so that the terminal's first pixel
   // is the screen's.
-  void start(const std::string& terminal_id, const std::string& script, const std::string& args = "") {
+  void start(const std::string& terminal_id, const std::string& script) {
     write_file(dir_ / "t.prg", script);
+    start_command(terminal_id, "run t.prg --terminal");
+  }
+  // The same for `surveyx ARGS`.
+  void start_command(const std::string& terminal_id, const std::string& args) {
     const std::string command = "cd " + shell_quote(dir_.path().string()) + " && env -u DISPLAY " +
-                                shell_quote(binary()) + " run t.prg --terminal " + args +
-                                "; echo $? > status; exec sleep 600";
+                                shell_quote(binary()) + " " + args + "; echo $? > status; exec sleep 600";
     const std::vector<std::string> argv = {
         "xterm", "-ti", terminal_id, "-b", "0", "-bw", "0", "-geometry", "110x40+0+0",
         "-xrm", "XTerm*decTerminalID: " + terminal_id, "-xrm", "XTerm*numColorRegisters: 256",
@@ -101,6 +133,18 @@ class XtermTest : public ::testing::Test {
     }
   }
 
+  ::testing::AssertionResult comes_to_show_picture(const DecodedPng& expected) const {
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    ::testing::AssertionResult same = ::testing::AssertionFailure() << "no screenshot";
+    while (!same && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(100ms);
+      const XwdDecode shot = screenshot(*screen_);
+      if (!shot.error.empty()) return ::testing::AssertionFailure() << shot.error;
+      same = shows_picture(shot.picture, expected);
+    }
+    return same;
+  }
+
   std::optional<int> run_status(std::chrono::milliseconds timeout) const {
     const auto until = std::chrono::steady_clock::now() + timeout;
     while (slurp(dir_ / "status").empty()) {
@@ -115,35 +159,6 @@ class XtermTest : public ::testing::Test {
   std::optional<ChildProcess> xterm_;  // goes before the screen it runs on
   std::optional<unsigned long> window_;
 };
-
-// Whether the screenshot's top-left corner shows the PNG's pixels. Sixel
-// colours are whole percents: a channel may come back up to 1.3 steps off
-// (terminal/sixel.h), so each pixel must be its own colour within 2 steps
-// and nearer to it than to any other colour of the palette.
-::testing::AssertionResult shows_picture(const RgbPicture& shot, const DecodedPng& png) {
-  if (shot.width < png.width || shot.height < png.height) return ::testing::AssertionFailure() << "screenshot too small";
-  auto distance = [](gfx::Rgb a, gfx::Rgb b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-  };
-  int wrong = 0;
-  std::ostringstream first;
-  for (int y = 0; y < png.height; ++y) {
-    for (int x = 0; x < png.width; ++x) {
-      const gfx::Rgb want = png.palette[png.pixels[static_cast<std::size_t>(y) * png.width + x]];
-      const gfx::Rgb got = shot.at(x, y);
-      bool ok = distance(want, got) <= 2;
-      for (const gfx::Rgb& other : png.palette) {
-        if (!(other == want) && distance(other, got) <= distance(want, got)) ok = false;
-      }
-      if (!ok && wrong++ == 0) {
-        first << "pixel " << x << "," << y << " is " << int(got.r) << "," << int(got.g) << "," << int(got.b)
-              << ", not " << int(want.r) << "," << int(want.g) << "," << int(want.b);
-      }
-    }
-  }
-  if (wrong == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << wrong << " pixels differ; first: " << first.str();
-}
 
 // The text screen before the chart, the chart as the PNG of the same
 // script, the text screen after it, and the keys that ended each wait.
@@ -164,15 +179,7 @@ TEST_F(XtermTest, Vt340ShowsTheTextTheChartPixelForPixelAndTheTextAgain) {
   ASSERT_TRUE(shows_text("  Before the chart \u2554\u2550\u2557", 20s, text)) << text;
   type("a");
 
-  const auto until = std::chrono::steady_clock::now() + 20s;
-  ::testing::AssertionResult same = ::testing::AssertionFailure() << "no screenshot";
-  while (!same && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(100ms);
-    const XwdDecode shot = screenshot(*screen_);
-    ASSERT_TRUE(shot.error.empty()) << shot.error;
-    same = shows_picture(shot.picture, expected);
-  }
-  EXPECT_TRUE(same);
+  EXPECT_TRUE(comes_to_show_picture(expected));
   type("b");
 
   ASSERT_TRUE(shows_text("\n    After the chart", 20s, text)) << text;
@@ -180,6 +187,25 @@ TEST_F(XtermTest, Vt340ShowsTheTextTheChartPixelForPixelAndTheTextAgain) {
   type("c");
   EXPECT_EQ(run_status(20s), std::optional<int>(0)) << slurp(dir_ / "xterm.err");
   EXPECT_EQ(slurp(dir_ / "keys.prn"), "\r\n97\r\n98\r\n99");
+}
+
+// The demo in the terminal: its chart as the chart.png it writes, a key
+// typed there lets it print and end as it does in a window.
+TEST_F(XtermTest, TheDemoShowsItsChartAndGoesOnWithAKey) {
+  start_command("vt340", "demo --terminal");
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (!std::filesystem::exists(dir_ / "surveyx-demo" / "chart.png") && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(50ms);
+  }
+  std::this_thread::sleep_for(200ms);  // written whole: it is renamed into place
+  const DecodedPng chart = decode_png((dir_ / "surveyx-demo" / "chart.png").string());
+  ASSERT_TRUE(chart.ok) << chart.error;
+  EXPECT_TRUE(comes_to_show_picture(chart));
+  type("space");
+  EXPECT_EQ(run_status(30s), std::optional<int>(0));
+  for (const char* name : {"screen.png", "printer.prn", "print-preview.png"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "surveyx-demo" / name)) << name;
+  }
 }
 
 // Characters come as their code page 437 bytes, the other keys with the
