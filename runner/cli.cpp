@@ -19,6 +19,7 @@
 #include "runner/interpreter.h"
 #include "runner/options.h"
 #include "runner/preview_module.h"
+#include "runner/terminal_view.h"
 #include "runner/trace_file.h"
 
 namespace runner {
@@ -27,6 +28,7 @@ namespace {
 // The adapters and monitors as both hosts name them (machine/defaults.h).
 const std::string usage_text = std::string() +
     "Usage: surveyx demo [--adapter NAME] [--monitor NAME] [-o DIR] [--printer cups:QUEUE] [--window] [--no-wait]\n"
+    "                    [--terminal]\n"
     "       surveyx run SCRIPT [options]\n"
     "       surveyx preview FILE [-o OUT.png|OUT.pdf] [--format escp|pcl] [--paper a4|letter] [--dpi N] [--dots]\n"
     "       surveyx --help | --version\n"
@@ -58,6 +60,10 @@ const std::string usage_text = std::string() +
     "                  to the key buffer; when the script ends, a key or closing the\n"
     "                  window ends the program\n"
     "  --no-wait       with --window: close the window as soon as the script ends\n"
+    "  --terminal      show the screen in the terminal the command runs in (over\n"
+    "                  SSH too): text as text, the chart as a sixel picture; keys\n"
+    "                  typed there go to the key buffer; without a terminal, in a\n"
+    "                  window when there is a display\n"
     "\n"
     "Exit status: 0 success, 1 run error, 2 usage, syntax or name error,\n"
     "3 a wait for a key that no key could end, 4 the window was closed.\n";
@@ -220,10 +226,27 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
   const std::unique_ptr<Machine> machine = make_machine(options, err, status);
   if (!machine) return status;
 
+  // --terminal shows the screen in the terminal; with none, in a window
+  // when there is a display.
+  std::optional<HeldOutput> held_output;
+  std::unique_ptr<TerminalView> terminal;
+  bool window_wanted = options.window.enabled;
+  if (options.terminal.enabled) {
+    if (AttachedTerminal attached = attach_terminal(*machine); attached.view) {
+      held_output.emplace(out, err);
+      terminal = std::move(attached.view);
+    } else if (display_available()) {
+      window_wanted = true;
+    } else {
+      err << "surveyx run: --terminal: " << attached.error << ", and there is no display for a window\n";
+      return exit_run_error;
+    }
+  }
+
   // The window opens before any output is started, so that a run that
   // cannot have its window leaves nothing behind.
   std::unique_ptr<MachineWindow> window;
-  if (options.window.enabled) {
+  if (window_wanted) {
     AttachedWindow attached = attach_window(*machine, options.window);
     if (!attached.window) {
       err << "surveyx run: --window: " << attached.error << '\n';
@@ -252,6 +275,7 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     err.flush();
     window->finish();
   }
+  if (terminal) terminal->finish();
   return status == exit_ok && !outputs_ok ? exit_run_error : status;
 }
 
