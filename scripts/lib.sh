@@ -113,18 +113,15 @@ surveyx_harbour_from_source() {
   trap "rm -rf '$tmp'; exit 130" INT
   # shellcheck disable=SC2064
   trap "rm -rf '$tmp'; exit 143" TERM
-  echo "surveyx: building Harbour from $archive into $dir (about 3 minutes on 15 cores, 10 or more on 2; log $log)" >&2
+  echo "surveyx: building Harbour from $archive into $dir (some minutes; log $log)" >&2
   local start=$SECONDS status=0
-  (
-    set -e
-    cd "$tmp"
-    tar -xJf "$archive"
-    cd harbour-core
-    # HB_INSTALL_LIB and HB_INSTALL_DYN put the libraries in lib/ itself,
-    # where hbmk2 and surveyx.hbc look, not in lib/harbour/.
+  # Chained with &&: set -e does not hold in a command whose status is
+  # tested.
+  # HB_INSTALL_LIB and HB_INSTALL_DYN put the libraries in lib/ itself,
+  # where hbmk2 and surveyx.hbc look, not in lib/harbour/.
+  (cd "$tmp" && tar -xJf "$archive" && cd harbour-core &&
     HB_BUILD_CONTRIBS=no HB_INSTALL_PREFIX="$tmp/install" HB_INSTALL_LIB="$tmp/install/lib" \
-      HB_INSTALL_DYN="$tmp/install/lib" make -j"$(nproc)" install
-  ) >"$log" 2>&1 || status=$?
+      HB_INSTALL_DYN="$tmp/install/lib" make -j"$(nproc)" install) >"$log" 2>&1 || status=$?
   if [ "$status" -eq 0 ] && { [ ! -x "$tmp/install/bin/hbmk2" ] ||
       { [ ! -f "$tmp/install/include/harbour/hbapi.h" ] && [ ! -f "$tmp/install/include/hbapi.h" ]; }; }; then
     echo "the build ended without bin/hbmk2 and include/hbapi.h in $tmp/install" >>"$log"
