@@ -12,7 +12,8 @@
 #include <cstring>
 #include <memory>
 
-#include "preview/interpret.h"
+#include "base/write_all.h"
+#include "pages/interpret.h"
 
 namespace cupsprint {
 namespace {
@@ -245,16 +246,10 @@ std::optional<std::filesystem::path> save_unsent(std::span<const std::uint8_t> d
       error = "cannot write " + path.string() + ": " + std::strerror(errno);
       return std::nullopt;
     }
-    std::size_t done = 0;
-    while (done < data.size()) {
-      const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        error = "cannot write " + path.string() + ": " + std::strerror(w < 0 ? errno : ENOSPC);
-        ::close(fd);
-        return std::nullopt;
-      }
-      done += static_cast<std::size_t>(w);
+    if (const int e = base::write_all(fd, data)) {
+      error = "cannot write " + path.string() + ": " + std::strerror(e);
+      ::close(fd);
+      return std::nullopt;
     }
     if (::close(fd) != 0) {
       error = "cannot write " + path.string() + ": " + std::strerror(errno);

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "preview/feeder.h"
-#include "preview/interpret.h"
+#include "pages/feeder.h"
+#include "pages/interpret.h"
 
 namespace preview {
 

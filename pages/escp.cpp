@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "preview/charsets.h"
-#include "preview/reader.h"
+#include "pages/charsets.h"
+#include "pages/reader.h"
 
 namespace preview {
 namespace {

@@ -1,7 +1,7 @@
 // A whole print: the jobs of one printer file, read one after another.
-#include "preview/interpret.h"
+#include "pages/interpret.h"
 
-#include "preview/reader.h"
+#include "pages/reader.h"
 
 namespace preview {
 namespace {

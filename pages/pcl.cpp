@@ -37,9 +37,9 @@
 #include <string_view>
 #include <vector>
 
-#include "preview/charsets.h"
-#include "preview/fonts.h"
-#include "preview/reader.h"
+#include "pages/charsets.h"
+#include "pages/metrics.h"
+#include "pages/reader.h"
 
 namespace preview {
 namespace {
