@@ -196,8 +196,7 @@ class Escp final : public Reader {
   // the command cut short.
   bool take(std::size_t at, std::size_t count, std::uint8_t command) {
     if (left() >= count) return true;
-    fail(at, command_name(command) + " cut short: " + std::to_string(count) + " parameter byte" +
-                 (count == 1 ? "" : "s") + " expected, " + std::to_string(left()) + " in the data");
+    fail_cut_short(at, command_name(command), expected(count, "parameter byte"));
     return false;
   }
 
@@ -338,21 +337,20 @@ class Escp final : public Reader {
                                           : std::int64_t{n} * line_spacing_;
       if (stops.empty() || place > stops.back()) stops.push_back(place);
     }
-    fail(at, command_name(c) + " cut short: no NUL closes its list");
+    fail_cut_short_because(at, command_name(c), "no NUL closes its list");
   }
   void on_list(std::size_t at, std::uint8_t c, std::span<const std::uint8_t>) {
     // ESC b: a channel of the vertical format unit, closed by NUL.
     while (pos_ < data_.size()) {
       if (data_[pos_++] == 0) return;
     }
-    fail(at, command_name(c) + " cut short: no NUL closes its list");
+    fail_cut_short_because(at, command_name(c), "no NUL closes its list");
   }
   void on_extended(std::size_t at, std::uint8_t, std::span<const std::uint8_t> p) {
     // ESC/P 2 extended command: ESC ( letter nL nH and that many bytes
     const std::size_t n = p[1] + 256u * p[2];
     if (left() < n) {
-      fail(at, "ESC ( " + std::string(1, static_cast<char>(p[0])) + " cut short: " + std::to_string(n) +
-                   " bytes announced, " + std::to_string(left()) + " in the data");
+      fail_cut_short(at, "ESC ( " + std::string(1, static_cast<char>(p[0])), announced(n, "byte"));
       return;
     }
     pos_ += n;
@@ -451,8 +449,7 @@ class Escp final : public Reader {
   // density each, bit 128 on the top pin.
   void bit_image(std::size_t at, const std::string& name, std::uint8_t mode) {
     if (left() < 2) {
-      fail(at, name + " cut short: nL nH expected, " + std::to_string(left()) + " byte" + (left() == 1 ? "" : "s") +
-                   " in the data");
+      fail_cut_short(at, name, "nL nH expected", true);
       return;
     }
     const std::size_t n = data_[pos_] + 256u * data_[pos_ + 1];
@@ -462,8 +459,7 @@ class Escp final : public Reader {
       return;
     }
     if (left() < n) {
-      fail(at, name + " bit image cut short: " + std::to_string(n) + " column bytes announced, " +
-                   std::to_string(left()) + " in the data");
+      fail_cut_short(at, name + " bit image", announced(n, "column byte"));
       return;
     }
     const BitImageDensity density = densities[mode];

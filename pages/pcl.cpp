@@ -507,7 +507,7 @@ class Pcl final : public Reader {
     for (;;) {
       Parameter p;
       if (!value_field(p)) {
-        fail(at, sequence_name(first, group, 0) + " cut short at the end of the data");
+        fail_cut_short_because(at, sequence_name(first, group, 0));
         return;
       }
       const std::uint8_t c = data_[pos_];
@@ -571,8 +571,7 @@ class Pcl final : public Reader {
   bool skip_data(std::size_t at, std::uint8_t first, std::uint8_t group, const Parameter& p) {
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(0, p.value));
     if (left() < n) {
-      fail(at, sequence_name(first, group, p.name) + " data cut short: " + std::to_string(n) + " bytes announced, " +
-                   std::to_string(left()) + " in the data");
+      fail_cut_short(at, sequence_name(first, group, p.name) + " data", announced(n, "byte"));
       return false;
     }
     pos_ += n;
@@ -1036,8 +1035,7 @@ class Pcl final : public Reader {
   bool raster_row(std::size_t at, std::int64_t value) {
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(0, value));
     if (left() < n) {
-      fail(at, "ESC *b W raster row cut short: " + std::to_string(n) + " bytes announced, " + std::to_string(left()) +
-                   " in the data");
+      fail_cut_short(at, "ESC *b W raster row", announced(n, "byte"));
       return false;
     }
     if (compression_ < 0 || compression_ > 2) {
