@@ -133,6 +133,7 @@ class Pcl final : public Reader, private PclState {
 
   // pcl_cursor.cpp
   void line_feed();
+  void control_code(std::size_t at, std::uint8_t b);
   void move(std::int64_t& axis, const Parameter& p, double units, std::int64_t origin);
   bool on_units_x(std::size_t, const Parameter& p);
   bool on_units_y(std::size_t, const Parameter& p);
@@ -153,6 +154,7 @@ class Pcl final : public Reader, private PclState {
   // pcl_fonts.cpp
   void font_changed();
   void character(std::size_t at, std::uint8_t b);
+  std::int64_t put_character(const FontRequest& f, std::uint8_t b, std::int64_t fixed_advance);
   bool on_underline(std::size_t, const Parameter& p);
   bool on_font_attribute(std::size_t, const Parameter& p, std::uint8_t first);
   bool on_primary_attribute(std::size_t at, const Parameter& p);

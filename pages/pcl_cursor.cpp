@@ -101,4 +101,43 @@ std::span<const Command> cursor_commands() {
   return rows;
 }
 
+// A control code: the line ends (each may do the other as well, ESC & k
+// G), form feed, backspace, tab, and shift out and in to the secondary
+// and primary font. Other control codes print nothing and move nothing.
+void Pcl::control_code(std::size_t at, std::uint8_t b) {
+  switch (b) {
+    case '\r':
+      carriage_return();
+      if (line_termination_ & 1) line_feed();
+      return;
+    case '\n':
+      if (line_termination_ & 2) carriage_return();
+      line_feed();
+      return;
+    case '\f':
+      if (line_termination_ & 2) carriage_return();
+      eject(at);
+      form_feed_command();
+      y_ = home_y();
+      return;
+    case '\b':
+      x_ = std::max(left_margin_, x_ - last_advance_);
+      return;
+    case '\t': {
+      // Tab stops every 8 columns of the HMI from the left margin.
+      const std::int64_t every = std::max<std::int64_t>(1, 8 * hmi_);
+      x_ = std::min(left_margin_ + ((x_ - left_margin_) / every + 1) * every, right_margin_);
+      return;
+    }
+    case 0x0E:
+      secondary_ = true;
+      return;
+    case 0x0F:
+      secondary_ = false;
+      return;
+    default:
+      return;
+  }
+}
+
 }  // namespace preview::pcl

@@ -66,29 +66,38 @@ void Pcl::character(std::size_t at, std::uint8_t b) {
   if (glyph != nullptr) {
     put_glyph(*glyph);
   } else if (bitmap == nullptr) {
-    TextRun run;
-    run.text.assign(1, symbol(f.symbol_set, b));
-    run.style.bold = f.weight >= 3;
-    run.style.italic = f.style != 0;
-    run.style.underline = underline_;
-    const double em = f.height * units_per_point;
-    if (f.proportional) {
-      run.face = face_of(f.typeface);
-      run.width = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
-      advance = std::max<std::int64_t>(1, std::llround(advance_em(run.face, run.style, run.text[0]) * em));
-    }
-    const Point origin = on_sheet(x_, y_);
-    run.x = static_cast<std::int32_t>(std::clamp(origin.x, -position_limit, position_limit));
-    run.baseline = static_cast<std::int32_t>(std::clamp(origin.y, -position_limit, position_limit));
-    run.direction = static_cast<std::uint16_t>(90 * direction_);
-    run.pitch = static_cast<std::int32_t>(advance);
-    run.size = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
-    feeder_.put_text(std::move(run));
+    advance = put_character(f, b, advance);
   } else {
     feeder_.mark();
   }
   last_advance_ = advance;
   x_ = std::min(x_ + advance, right_margin_);
+}
+
+// Byte `b` set in the type font `f` asks for, at the cursor; gives the
+// advance: `fixed_advance` (the HMI) for fixed-pitch type, the
+// character's own width for proportional type.
+std::int64_t Pcl::put_character(const FontRequest& f, std::uint8_t b, std::int64_t fixed_advance) {
+  std::int64_t advance = fixed_advance;
+  TextRun run;
+  run.text.assign(1, symbol(f.symbol_set, b));
+  run.style.bold = f.weight >= 3;
+  run.style.italic = f.style != 0;
+  run.style.underline = underline_;
+  const double em = f.height * units_per_point;
+  if (f.proportional) {
+    run.face = face_of(f.typeface);
+    run.width = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
+    advance = std::max<std::int64_t>(1, std::llround(advance_em(run.face, run.style, run.text[0]) * em));
+  }
+  const Point origin = on_sheet(x_, y_);
+  run.x = static_cast<std::int32_t>(std::clamp(origin.x, -position_limit, position_limit));
+  run.baseline = static_cast<std::int32_t>(std::clamp(origin.y, -position_limit, position_limit));
+  run.direction = static_cast<std::uint16_t>(90 * direction_);
+  run.pitch = static_cast<std::int32_t>(advance);
+  run.size = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
+  feeder_.put_text(std::move(run));
+  return advance;
 }
 
 // Underline.

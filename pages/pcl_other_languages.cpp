@@ -43,7 +43,9 @@ void Pcl::skip_to_universal_exit() {
 }
 
 // HP-GL/2 is not drawn: its commands are skipped to the return to PCL
-// (ESC % n A), a reset or a universal exit.
+// (ESC % n A), a reset or a universal exit. (ESC % n B is where an HP-GL/2
+// reader of its own, with its own command groups, would take over the data
+// and hand it back at that return.)
 bool Pcl::on_language(std::size_t at, const Parameter& p) {
   if (p.name == 'X' && p.value == -12345) {  // universal exit: a new job
     noted_hpgl_ = false;

@@ -45,48 +45,13 @@ Pcl::Pcl(std::span<const std::uint8_t> data, std::size_t from, PageFeeder& paper
 void Pcl::step() {
   const std::size_t at = pos_;
   const std::uint8_t b = data_[pos_++];
-  switch (b) {
-    case esc:
-      escape(at);
-      return;
-    case '\r':
-      carriage_return();
-      if (line_termination_ & 1) line_feed();
-      return;
-    case '\n':
-      if (line_termination_ & 2) carriage_return();
-      line_feed();
-      return;
-    case '\f':
-      if (line_termination_ & 2) carriage_return();
-      eject(at);
-      form_feed_command();
-      y_ = home_y();
-      return;
-    case '\b':
-      x_ = std::max(left_margin_, x_ - last_advance_);
-      return;
-    case '\t': {
-      // Tab stops every 8 columns of the HMI from the left margin.
-      const std::int64_t every = std::max<std::int64_t>(1, 8 * hmi_);
-      x_ = std::min(left_margin_ + ((x_ - left_margin_) / every + 1) * every, right_margin_);
-      return;
-    }
-    case 0x0E:
-      secondary_ = true;
-      return;
-    case 0x0F:
-      secondary_ = false;
-      return;
-    case ' ':
-      character(at, b);
-      return;
-    default:
-      break;
+  if (b == esc) {
+    escape(at);
+  } else if (b < 0x20) {
+    control_code(at, b);
+  } else if (b != '@' || !pjl_line(at)) {
+    character(at, b);
   }
-  if (b < 0x20) return;
-  if (b == '@' && pjl_line(at)) return;
-  character(at, b);
 }
 
 void Pcl::escape(std::size_t at) {
