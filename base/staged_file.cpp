@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/write_all.h"
+
 namespace base {
 
 StagedFile::StagedFile(std::filesystem::path target) : target_(std::move(target)) {
@@ -79,13 +81,7 @@ std::optional<std::string> StagedFile::write(std::span<const std::uint8_t> bytes
     if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) return std::strerror(errno);
     return std::nullopt;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::strerror(n < 0 ? errno : ENOSPC);
-    done += static_cast<std::size_t>(n);
-  }
+  if (const int e = write_all(fd_, bytes)) return std::strerror(e);
   return std::nullopt;
 }
 

@@ -14,8 +14,8 @@
 
 #include "base/ascii_case.h"
 #include "base/staged_file.h"
+#include "pages/interpret.h"
 #include "preview/encode.h"
-#include "preview/interpret.h"
 #include "preview/render.h"
 #include "runner/command_line.h"
 #include "runner/options.h"

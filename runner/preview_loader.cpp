@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 
+#include <atomic>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -18,6 +19,9 @@ struct Loaded {
   const PreviewModule* module = nullptr;
   std::string error;
 };
+
+// The module once loaded, for release_preview_fonts.
+std::atomic<const PreviewModule*> loaded_module{nullptr};
 
 Loaded load() {
   std::error_code ec;
@@ -45,8 +49,13 @@ Loaded load() {
 
 const PreviewModule* load_preview_module(std::string& error) {
   static const Loaded loaded = load();
+  loaded_module = loaded.module;
   error = loaded.error;
   return loaded.module;
+}
+
+void release_preview_fonts() {
+  if (const PreviewModule* module = loaded_module.load()) module->release_font_caches();
 }
 
 int run_preview_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

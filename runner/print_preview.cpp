@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "base/staged_file.h"
+#include "pages/interpret.h"
 #include "preview/encode.h"
-#include "preview/interpret.h"
+#include "preview/fonts.h"
 #include "preview/render.h"
 #include "runner/preview_command.h"
 #include "runner/preview_module.h"
@@ -34,7 +35,7 @@ std::string write_print_preview(const fs::path& printer, const fs::path& picture
   return "";
 }
 
-constexpr PreviewModule entry_points{preview_command, write_print_preview};
+constexpr PreviewModule entry_points{preview_command, write_print_preview, preview::release_font_caches};
 
 }  // namespace
 }  // namespace runner

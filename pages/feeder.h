@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "preview/page.h"
+#include "pages/page.h"
 
 namespace preview {
 

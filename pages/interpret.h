@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/page.h"
+#include "pages/page.h"
 
 namespace preview {
 

@@ -14,13 +14,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "cups/pdf.h"
+#include "base/write_all.h"
+#include "filter/pdf.h"
+#include "preview/fonts.h"
 
 namespace {
 
@@ -35,20 +38,10 @@ bool read_all(int fd, std::vector<std::uint8_t>& data) {
   }
 }
 
-bool write_all(int fd, const std::vector<std::uint8_t>& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::atexit(preview::release_font_caches);
   if (argc < 6 || argc > 7) {
     std::fprintf(stderr, "Usage: surveyxtopdf job-id user title copies options [file]\n");
     return 1;
@@ -77,8 +70,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ERROR: surveyxtopdf: %s\n", result.error.c_str());
     return 1;
   }
-  if (!write_all(STDOUT_FILENO, result.pdf)) {
-    std::fprintf(stderr, "ERROR: surveyxtopdf: cannot write the PDF: %s\n", std::strerror(errno));
+  if (const int e = base::write_all(STDOUT_FILENO, result.pdf)) {
+    std::fprintf(stderr, "ERROR: surveyxtopdf: cannot write the PDF: %s\n", std::strerror(e));
     return 1;
   }
   std::fprintf(stderr, "INFO: surveyxtopdf: %zu page%s on %s\n", result.pages, result.pages == 1 ? "" : "s",

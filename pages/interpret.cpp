@@ -1,7 +1,7 @@
 // A whole print: the jobs of one printer file, read one after another.
-#include "preview/interpret.h"
+#include "pages/interpret.h"
 
-#include "preview/reader.h"
+#include "pages/reader.h"
 
 namespace preview {
 namespace {
@@ -41,7 +41,7 @@ Interpretation read_print(std::span<const std::uint8_t> data, std::optional<Lang
   const std::size_t open_page_from = paper_path.marked_at();
   result.pages = paper_path.finish();
   if (!result.error && result.pages.size() > max_pages) {
-    result.error = DataError{open_page_from, "more than " + std::to_string(max_pages) + " pages"};
+    result.error = DataError{open_page_from, Reader::too_many_pages()};
   }
   return result;
 }

@@ -1,6 +1,6 @@
 // Sheets of paper and the dots a printer put on them.
 //
-// The interpreters of printer data (preview/interpret.h) leave a list of
+// The interpreters of printer data (pages/interpret.h) leave a list of
 // pages; each page knows its sheet (size, printable area, the units the
 // printer addresses it in) and holds what was put on it in those units:
 // the dots of bit images and raster graphics, the runs of text the printer

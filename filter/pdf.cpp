@@ -1,4 +1,4 @@
-#include "cups/pdf.h"
+#include "filter/pdf.h"
 
 #include <cups/cups.h>
 

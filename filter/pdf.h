@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "preview/page.h"
+#include "pages/page.h"
 
 namespace cupsprint {
 

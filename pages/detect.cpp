@@ -1,7 +1,7 @@
 // Which printer language a stream is written in.
 #include <optional>
 
-#include "preview/reader.h"
+#include "pages/reader.h"
 
 namespace preview {
 namespace {

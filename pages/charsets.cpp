@@ -1,4 +1,4 @@
-#include "preview/charsets.h"
+#include "pages/charsets.h"
 
 #include <array>
 

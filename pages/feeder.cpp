@@ -1,4 +1,4 @@
-#include "preview/feeder.h"
+#include "pages/feeder.h"
 
 #include <algorithm>
 #include <utility>

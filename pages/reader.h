@@ -11,10 +11,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "preview/feeder.h"
-#include "preview/interpret.h"
+#include "pages/feeder.h"
+#include "pages/interpret.h"
 
 namespace preview {
 
@@ -47,6 +48,9 @@ class Reader {
   // language in the job), each said once a job.
   const std::vector<DataError>& notices() const { return notices_; }
 
+  // The error of a print of more than max_pages sheets.
+  static std::string too_many_pages() { return "more than " + std::to_string(max_pages) + " pages"; }
+
  protected:
   // Reads one command, or one byte of text, at pos_.
   virtual void step() = 0;
@@ -67,7 +71,18 @@ class Reader {
   // A form feed read as a command: a job may end here.
   void form_feed_command() { form_fed_ = true; }
 
-  static std::string too_many_pages() { return "more than " + std::to_string(max_pages) + " pages"; }
+  // A command the data ends inside, at `at`, named `what` ("ESC K",
+  // "ESC *b W raster row"): "WHAT cut short: MISSING, N in the data",
+  // MISSING being what the command was still to bring (announced() or
+  // expected()); N counts the bytes left, named as bytes when
+  // `left_in_bytes`. Every such message of both languages is made here.
+  void fail_cut_short(std::size_t at, std::string_view what, std::string_view missing, bool left_in_bytes = false);
+  // The same where no count says what is missing: "WHAT cut short: WHY",
+  // or, without a reason, "WHAT cut short at the end of the data".
+  void fail_cut_short_because(std::size_t at, std::string_view what, std::string_view why = {});
+  // "N UNITs announced" and "N UNIT(s) expected".
+  static std::string announced(std::size_t count, std::string_view unit);
+  static std::string expected(std::size_t count, std::string_view unit);
 
   std::span<const std::uint8_t> data_;
   std::size_t pos_;

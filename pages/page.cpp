@@ -1,4 +1,4 @@
-#include "preview/page.h"
+#include "pages/page.h"
 
 #include <cmath>
 #include <utility>
