@@ -1,5 +1,6 @@
 #include "base/staged_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +9,22 @@
 #include <cstring>
 #include <utility>
 
+#include "base/write_all.h"
+
 namespace base {
 
 StagedFile::StagedFile(std::filesystem::path target) : target_(std::move(target)) {
+  struct stat st {};
+  if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
+      error_ = std::strerror(EISDIR);
+      return;
+    }
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) error_ = std::strerror(errno);
+    in_place_ = fd_ >= 0;
+    return;
+  }
   const std::filesystem::path dir = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
   std::string name = (dir / ("." + target_.filename().string() + ".XXXXXX")).string();
   fd_ = mkstemp(name.data());
@@ -31,7 +45,8 @@ StagedFile::StagedFile(StagedFile&& other) noexcept
       temp_(std::exchange(other.temp_, {})),
       error_(std::move(other.error_)),
       fd_(std::exchange(other.fd_, -1)),
-      stream_(std::exchange(other.stream_, nullptr)) {}
+      stream_(std::exchange(other.stream_, nullptr)),
+      in_place_(other.in_place_) {}
 
 StagedFile::~StagedFile() { discard(); }
 
@@ -66,13 +81,7 @@ std::optional<std::string> StagedFile::write(std::span<const std::uint8_t> bytes
     if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) return std::strerror(errno);
     return std::nullopt;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::strerror(n < 0 ? errno : ENOSPC);
-    done += static_cast<std::size_t>(n);
-  }
+  if (const int e = write_all(fd_, bytes)) return std::strerror(e);
   return std::nullopt;
 }
 
@@ -95,6 +104,7 @@ std::optional<std::string> StagedFile::commit() {
     discard();
     return std::strerror(e);
   }
+  if (in_place_) return std::nullopt;
   std::error_code ec;
   std::filesystem::rename(temp_, target_, ec);
   if (ec) {

@@ -4,6 +4,11 @@
 // file) and renamed onto the target only when everything was written. A
 // reader sees the old file or the new one, never a part; a failed write
 // leaves the old file as it was and no temporary file behind.
+//
+// A target that is a device, a pipe or a socket cannot be replaced (as
+// root a rename would put a plain file where /dev/full was): it is written
+// as it is, and a write it refuses gives its reason. A directory is
+// refused ("Is a directory").
 #pragma once
 
 #include <cstdint>
@@ -49,6 +54,7 @@ class StagedFile {
   std::string error_;
   int fd_ = -1;
   std::FILE* stream_ = nullptr;
+  bool in_place_ = false;  // a device or pipe, written without a temporary file
 };
 
 // Replaces `target` with `bytes` as a StagedFile does; gives the reason

@@ -2,6 +2,14 @@
 // host binds (dos/keyboard.h, dos/files.h). Error numbers are the run-time
 // library's, in POSIX errno numbering: 2 no such file or path, 9 bad handle,
 // 13 access denied, 24 too many open files, 28 no space left on the device.
+//
+// Unwinding: dos_key_waiting may unwind (a C++ exception passes through the
+// caller) when the host ends the program while it waits: no key can ever
+// come (dos::NoKeyPossible), the window the keys came from was closed
+// (dos::ConsoleClosed), or the host's own wait ended the program (Harbour's
+// quit). A caller holds nothing across it that it would have to give back.
+// The file functions never unwind: they report every failure by its error
+// number.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +23,14 @@ inline constexpr int16_t dos_access_write = 1;
 inline constexpr int16_t dos_access_read_write = 2;
 
 // Function 0Bh, check standard input status: true when a key waits in the
-// keyboard buffer. The key is not taken.
+// keyboard buffer. The key is not taken. May unwind (see above).
 bool dos_key_waiting();
 
 // Function 3Dh, open an existing file: gives 0 and sets *handle, or gives
-// the error number. A file that does not exist is never created.
+// the error number. A file that does not exist is never created. The handle
+// stays taken until dos_close: a caller that holds one does not call
+// anything that may unwind (host_alloc, host_fatal, dos_key_waiting) before
+// it closes it.
 int16_t dos_open(const char* path, int16_t access, int16_t* handle);
 // Function 42h with method 2 and offset 0: the file pointer to the end of
 // the file, so that what is written next follows the old contents. Gives 0

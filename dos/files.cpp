@@ -70,6 +70,15 @@ int FileTable::open_files() const {
   return n;
 }
 
+void FileTable::close_opened_since(const OpenSet& before) {
+  for (std::size_t h = first_file_handle; h < fds_.size(); ++h) {
+    if (fds_[h] >= 0 && fds_[h] != before[h]) {
+      ::close(fds_[h]);
+      fds_[h] = -1;
+    }
+  }
+}
+
 int16_t FileTable::open(const char* path, int16_t access, int16_t& handle) {
   int flags;
   switch (access) {

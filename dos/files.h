@@ -53,6 +53,13 @@ class FileTable {
 
   // Files open on handles 5 to 19.
   int open_files() const;
+  // Which files are open now, to close those opened after it.
+  using OpenSet = std::array<int, handle_count>;
+  OpenSet open_set() const { return fds_; }
+  // Closes every file opened since `before` was taken, as DOS closes the
+  // files of a program that ends: a routine the host stopped (unwound out
+  // of, from host_alloc or a key wait) leaves no handle taken behind it.
+  void close_opened_since(const OpenSet& before);
 
  private:
   // Records a failure as the run-time library does and gives its number.

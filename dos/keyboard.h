@@ -17,7 +17,9 @@ class KeyboardDevice {
   virtual ~KeyboardDevice() = default;
   // True when a key waits; never takes it. May block briefly (a few
   // milliseconds) while it polls a real keyboard, so that a polling loop
-  // does not spin the processor.
+  // does not spin the processor. May unwind, with NoKeyPossible,
+  // ConsoleClosed or the host's own way of ending the program: the module's
+  // key wait (CFUNCZ 41) holds nothing across it.
   virtual bool key_waiting() = 0;
 };
 

@@ -17,7 +17,8 @@ namespace {
 using K = chart_fetch_kind;
 
 // CHART_WAIT_KEY: poll DOS function 0Bh until a key waits. The key stays in
-// the buffer for the application's next key read.
+// the buffer for the application's next key read. dos_key_waiting may
+// unwind when no key can come or the window is closed; nothing is held here.
 int16_t wait_key(const chart_args&) {
   while (!dos_key_waiting()) {
   }

@@ -208,9 +208,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto setup_index = static_cast<std::size_t>(in.choice(static_cast<int>(setups.size())));
   const Setup& setup = setups[setup_index];
 
-  // Each input starts as a program does: the module's state all zero.
-  chart_screen = {};
-  print_ok = 0;
   {
     const int fd = ::open(dirs.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) fuzz::fail("cannot make the scratch print file");
@@ -218,6 +215,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   runner::Machine& machine = machine_for(setup_index, setup);
+  // Each input starts as a program does: the module's state all zero. The
+  // machine is made once, so its copy of the state is cleared here.
+  {
+    entry::BindScope bound(machine.bindings());
+    chart_screen = {};
+    print_ok = 0;
+  }
   // Kept, and its room with it, from input to input.
   static dos::PrinterCapture printer;
   printer.clear();

@@ -14,8 +14,8 @@
 #include <span>
 
 #include "fuzz_values.h"
-#include "preview/feeder.h"
-#include "preview/interpret.h"
+#include "pages/feeder.h"
+#include "pages/interpret.h"
 
 namespace {
 

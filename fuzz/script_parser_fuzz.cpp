@@ -138,9 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::check(parsed.script.has_value(), "neither a script nor an error");
 
   const Scratch& dirs = scratch();
-  chart_screen = {};
-  print_ok = 0;
   runner::Machine& machine = machine_for(size % std::size(adapters));
+  // Each input starts as a program does: the module's state all zero. The
+  // machine is made once, so its copy of the state is cleared here.
+  {
+    entry::BindScope bound(machine.bindings());
+    chart_screen = {};
+    print_ok = 0;
+  }
   static dos::PrinterCapture printer;
   printer.clear();
   machine.files().attach_printer(&printer);

@@ -3,7 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -428,7 +430,7 @@ FontLoad parse_psf(std::span<const uint8_t> bytes) {
 
 FontLoad load_font_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot open '" + path.string() + "'");
+  if (!in) return fail("cannot open '" + path.string() + "': " + std::strerror(errno));
   std::vector<uint8_t> bytes;
   std::array<char, 65536> chunk;
   while (in) {
@@ -436,7 +438,7 @@ FontLoad load_font_file(const std::filesystem::path& path) {
     bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + in.gcount());
     if (bytes.size() > max_font_bytes) return fail("'" + path.string() + "' is larger than 16 MiB");
   }
-  if (in.bad()) return fail("cannot read '" + path.string() + "'");
+  if (in.bad()) return fail("cannot read '" + path.string() + "': " + std::strerror(errno != 0 ? errno : EIO));
   FontLoad load = parse_psf(bytes);
   if (!load.font) load.error = "'" + path.string() + "': " + load.error;
   return load;
@@ -477,7 +479,7 @@ StandardGlyphs load_standard_glyphs() {
     const std::filesystem::path path = dir / files[i].first;
     FontLoad load = load_font_file(path);
     if (!load.font) {
-      result.error = "cannot load the console font " + load.error +
+      result.error = "cannot load the console font: " + load.error +
                      " (it comes with the Debian package console-setup-linux; SURVEYX_FONT_DIR names another "
                      "directory that holds it)";
       return result;

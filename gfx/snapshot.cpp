@@ -1,7 +1,5 @@
 #include "gfx/snapshot.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,24 +7,15 @@
 #include <bit>
 #include <span>
 #include <numeric>
+#include <tuple>
 #include <vector>
 
 #include "base/staged_file.h"
+#include "pngwrite/pack.h"
+#include "pngwrite/writer.h"
 
 namespace gfx {
 namespace {
-
-struct PngError {
-  char message[256];
-};
-
-void on_png_error(png_structp png, png_const_charp message) {
-  auto* error = static_cast<PngError*>(png_get_error_ptr(png));
-  std::snprintf(error->message, sizeof error->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
 
 // What is encoded: width x height palette indexes, row by row, each below
 // the palette's size, and the palette. Either an Image or the framebuffer of
@@ -66,24 +55,13 @@ void pack_row(const uint8_t* in, std::size_t width, uint8_t* out) {
   }
 }
 
-// 8 bytes as a word, the first in the low byte.
-uint64_t little_endian_word(const uint8_t* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
 // The same for the two depths of the adapters' chart modes, 8 indexes at a
 // time in a 64-bit word (byte k of the word is pixel k; the word's bytes
 // are each below 2 or below 16, so no shift carries into a neighbour).
 void pack_row_1(const uint8_t* in, std::size_t width, uint8_t* out) {
   std::size_t x = 0;
   for (; x + 8 <= width; x += 8) {
-    const uint64_t word = little_endian_word(in + x);
-    // Multiplying moves bit 0 of byte k to bit 63 - k, and no two of the
-    // products meet in a bit: the top byte is the 8 pixels, pixel 0 highest.
-    *out++ = static_cast<uint8_t>((word * 0x8040201008040201ull) >> 56);
+    *out++ = pngwrite::gather_low_bits(pngwrite::little_endian_word(in + x));
   }
   if (x < width) pack_row<1>(in + x, width - x, out);
 }
@@ -91,7 +69,7 @@ void pack_row_1(const uint8_t* in, std::size_t width, uint8_t* out) {
 void pack_row_4(const uint8_t* in, std::size_t width, uint8_t* out) {
   std::size_t x = 0;
   for (; x + 8 <= width; x += 8) {
-    const uint64_t word = little_endian_word(in + x);
+    const uint64_t word = pngwrite::little_endian_word(in + x);
     // Byte k becomes pixel k << 4 | pixel k + 1; the even bytes are the
     // packed ones, gathered into the low 4 bytes.
     uint64_t pairs = ((word << 4) | (word >> 8)) & 0x00FF00FF00FF00FFull;
@@ -114,47 +92,27 @@ void pack_row(int bits, const uint8_t* in, std::size_t width, uint8_t* out) {
   }
 }
 
-// Encodes into an open file; `row` holds one packed row when the picture
-// has fewer than 8 bits an index. Only plain data lives in this frame,
-// since libpng leaves it by longjmp on an error.
-bool encode(std::FILE* file, const Picture& image, const std::vector<png_color>& palette, uint8_t* row,
-            PngError& error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
-  if (png == nullptr) {
-    std::snprintf(error.message, sizeof error.message, "cannot start libpng");
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    if (error.message[0] == '\0') std::snprintf(error.message, sizeof error.message, "libpng failed");
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_compression_level(png, compression_level);
+// Encodes into an open file, each row packed from the picture's indexes.
+std::optional<std::string> encode(std::FILE* file, const Picture& image, std::span<const pngwrite::Colour> palette) {
+  pngwrite::Header header;
+  header.width = image.width;
+  header.height = image.height;
+  header.bit_depth = png_bit_depth(palette.size());
+  header.palette = palette;
+  std::tie(header.pixels_per_unit_x, header.pixels_per_unit_y) = pixels_per_unit_4_3(image.width, image.height);
+  header.compression_level = compression_level;
   // Every index was checked against the palette before; libpng would check
   // each again, one at a time.
-  png_set_check_for_invalid_index(png, 0);
-  const int bits = png_bit_depth(palette.size());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), bits,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  const auto [ppu_x, ppu_y] = pixels_per_unit_4_3(image.width, image.height);
-  png_set_pHYs(png, info, ppu_x, ppu_y, PNG_RESOLUTION_UNKNOWN);
-  png_write_info(png, info);
+  header.indexes_checked = true;
   const std::size_t width = static_cast<std::size_t>(image.width);
-  for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
-    const uint8_t* indexes = &image.pixels[y * width];
-    if (bits == 8) {
-      png_write_row(png, indexes);
-    } else {
-      pack_row(bits, indexes, width, row);
-      png_write_row(png, row);
-    }
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  const int bits = header.bit_depth;
+  const auto rows = [&](int y, uint8_t* row) {
+    pack_row(bits, &image.pixels[static_cast<std::size_t>(y) * width], width, row);
+    return true;
+  };
+  std::string error;
+  if (pngwrite::write(header, rows, file, error) != pngwrite::Result::done) return error;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -196,18 +154,15 @@ bool within_palette(std::span<const uint8_t> pixels, std::size_t colours) {
 }
 
 std::optional<std::string> write_picture(const Picture& image, const std::filesystem::path& path) {
-  std::vector<png_color> palette;
+  std::vector<pngwrite::Colour> palette;
   palette.reserve(image.palette.size());
-  for (const Rgb& c : image.palette) palette.push_back(png_color{c.r, c.g, c.b});
-  // A packed row takes at most as many bytes as the row has pixels.
-  std::vector<uint8_t> row(static_cast<std::size_t>(image.width));
+  for (const Rgb& c : image.palette) palette.push_back(pngwrite::Colour{c.r, c.g, c.b});
 
   base::StagedFile staged(path);
   std::string reason = staged.error();
   std::FILE* file = reason.empty() ? staged.stream(reason) : nullptr;
   if (file == nullptr) return "cannot write '" + path.string() + "': " + reason;
-  PngError error{};
-  if (!encode(file, image, palette, row.data(), error)) return "cannot write '" + path.string() + "': " + error.message;
+  if (auto error = encode(file, image, palette)) return "cannot write '" + path.string() + "': " + *error;
   if (auto problem = staged.commit()) return "cannot write '" + path.string() + "': " + *problem;
   return std::nullopt;
 }

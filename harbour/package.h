@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "entry/bindings.h"
 #include "dos/files.h"
 #include "gfx/adapter.h"
 #include "harbour/extend_binding.h"
@@ -38,6 +39,9 @@ class Package {
   std::string take_glyph_error();
   ExtendBinding& binding() { return binding_; }
   dos::FileTable& files() { return files_; }
+  // The module's records (chart screen, print flag, work buffer) while the
+  // package is not bound.
+  entry::ModuleState& state() { return state_; }
   // SX_PRINTER: ends the printer's job in progress, then sends the chart
   // prints to the printer `target` names (empty: back to SET PRINTER).
   // Gives false, with the reason in `problem`, for a target that names no
@@ -54,6 +58,7 @@ class Package {
   ExtendBinding binding_;
   HarbourPrinter printer_;
   dos::FileTable files_{&printer_};
+  entry::ModuleState state_;  // the module's records while the package is not bound
 };
 
 // The package, made at its first use. Reports a font that could not be

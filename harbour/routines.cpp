@@ -25,7 +25,7 @@ int routine_depth = 0;
 // counts the routines running.
 class RoutineScope {
  public:
-  explicit RoutineScope(Package& p) : bound_({&p.binding(), &p.adapter(), &keyboard(), &p.files()}) {
+  explicit RoutineScope(Package& p) : bound_({&p.binding(), &p.adapter(), &keyboard(), &p.files(), &p.state()}) {
     ++routine_depth;
   }
   ~RoutineScope() { --routine_depth; }

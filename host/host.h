@@ -6,6 +6,12 @@
 // its fetches. The functions below forward to whichever runtime is bound
 // (the built-in one of `surveyx run`, or another host's binding); the module
 // never knows which.
+//
+// Unwinding: host_alloc and host_fatal may end the program; the host then
+// unwinds out of the routine (a C++ exception through the module's code to
+// the host's caller) and takes back every block the routine holds. Nothing else the routine holds goes back: it takes no DOS
+// file handle, or anything else that needs giving back, before a call that
+// may unwind. The other functions never unwind.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +44,12 @@ void host_return_text(const char* text);
 void host_return_bytes(const char* bytes, uint16_t length);
 
 // A zero-filled block. When memory is exhausted the host stops the program
-// with its own unrecoverable error and does not return.
+// with its own unrecoverable error and does not return: may unwind.
 void* host_alloc(uint16_t size);
 // Gives a block back; the caller passes the size it asked for.
 void host_free(void* block, uint16_t size);
 
 // Ends the program with the host's own unrecoverable error, as the runtime
-// does when a string would pass its limit of 65,535 bytes. Does not return.
+// does when a string would pass its limit of 65,535 bytes. Does not return:
+// always unwinds.
 [[noreturn]] void host_fatal(const char* message);

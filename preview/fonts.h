@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "pages/page.h"
 #include "preview/cairo_handles.h"
-#include "preview/page.h"
 
 namespace preview {
 
@@ -16,15 +16,12 @@ const char* font_family(Typeface face);
 // The face of that family for a style, found through fontconfig.
 cairo::FontFace make_face(Typeface face, const TextStyle& style);
 
-// The advance of character `c` in the font drawn for `face` and `style`,
-// as a share of the em: what a proportional font moves the cursor on by.
-double advance_em(Typeface face, const TextStyle& style, char32_t c);
-
 // cairo and fontconfig keep the fonts they have loaded in caches of their
-// own for the life of the process; this has them given back at its end,
-// so that a leak check of the program sees only its own memory. Called
-// before the first font is made.
-void tidy_font_caches_at_exit();
+// own for the life of the process. This gives them back, so that a leak
+// check sees only the program's own memory: for a program's main (or a
+// test's) to call at its end, when no font is in use any more. The
+// advances of the characters are pages/metrics.h's.
+void release_font_caches();
 
 void append_utf8(std::string& out, char32_t c);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/metrics.h"
 #include "preview/cairo_handles.h"
 #include "preview/fonts.h"
 
@@ -194,12 +195,10 @@ void paint_areas(cairo_t* cr, const Page& page, const PaintStyle& style) {
   }
 }
 
-// The faces of the text fonts and the advance of a character of each
-// as a share of its em, found once a paint.
+// The faces of the text fonts, found once a paint.
 class Fonts {
  public:
   explicit Fonts(Look look) : options_(cairo_font_options_create()) {
-    tidy_font_caches_at_exit();
     // Glyphs go where the printer puts them: no hinting may move them.
     cairo_font_options_set_hint_metrics(options_.get(), CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options_.get(), CAIRO_HINT_STYLE_NONE);
@@ -211,32 +210,17 @@ class Fonts {
     const std::size_t i = static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
     if (!faces_[i]) {
       faces_[i] = make_face(type, s);
-      advances_[i] = measure(faces_[i].get());
     }
     return faces_[i].get();
   }
-  // The advance of a fixed-pitch character, as a share of the em.
-  double advance(Typeface type, const TextStyle& s) {
-    face(type, s);
-    return advances_[static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0)];
-  }
+  // The advance of a fixed-pitch character, as a share of the em: the
+  // same width the interpreters move the cursor on by.
+  static double advance(Typeface type, const TextStyle& s) { return advance_em(type, s, U'M'); }
   const cairo_font_options_t* options() const { return options_.get(); }
 
  private:
-  double measure(cairo_font_face_t* f) {
-    cairo_matrix_t size;
-    cairo_matrix_t identity;
-    cairo_matrix_init_scale(&size, 1000, 1000);
-    cairo_matrix_init_identity(&identity);
-    cairo::ScaledFont font(cairo_scaled_font_create(f, &size, &identity, options_.get()));
-    cairo_text_extents_t e;
-    cairo_scaled_font_text_extents(font.get(), "M", &e);
-    return e.x_advance > 0 ? e.x_advance / 1000 : 0.6;
-  }
-
   cairo::FontOptions options_;
   std::array<cairo::FontFace, 12> faces_;
-  std::array<double, 12> advances_{};
 };
 
 // Draws a run as it reads: from left to right at the placement's scale.

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "preview/page.h"
+#include "pages/page.h"
 
 // cairo's context, as cairo.h declares it, so that this header does not
 // pull cairo into every user of the preview.

@@ -1,34 +1,17 @@
-// PNG output through libpng.
-#include <png.h>
-
-#include <algorithm>
+// PNG pictures of pages.
 #include <array>
-#include <bit>
 #include <cmath>
-#include <csetjmp>
-#include <cstring>
+#include <string>
 
+#include "pngwrite/pack.h"
+#include "pngwrite/writer.h"
 #include "preview/encode.h"
 
 namespace preview {
 namespace {
 
-void append(png_structp png, png_bytep bytes, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  bool stored = true;
-  try {
-    out->insert(out->end(), bytes, bytes + length);
-  } catch (...) {
-    stored = false;
-  }
-  // Outside the handler: png_error does not return.
-  if (!stored) png_error(png, "out of memory");
-}
-
-void no_flush(png_structp) {}
-
-png_uint_32 pixels_per_metre(double dots_per_inch) {
-  return static_cast<png_uint_32>(std::lround(dots_per_inch / 0.0254));
+std::uint32_t pixels_per_metre(double dots_per_inch) {
+  return static_cast<std::uint32_t>(std::lround(dots_per_inch / 0.0254));
 }
 
 // Level 2 of zlib, one of its fastest, and no row filter: a printed page is
@@ -48,13 +31,10 @@ bool pack_row(const std::uint8_t* ink, std::size_t width, std::uint8_t* out) {
   std::size_t x = 0;
   std::size_t o = 0;
   for (; x + 8 <= width; x += 8, ++o) {
-    std::uint64_t word;
-    std::memcpy(&word, ink + x, 8);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    const std::uint64_t word = pngwrite::little_endian_word(ink + x);
     differ |= (word ^ (word << 1)) & 0xFEFEFEFEFEFEFEFEull;
-    // Bit 0 of each byte tells; the multiplication moves bit 0 of byte k
-    // to bit 63 - k without two products meeting in a bit.
-    out[o] = static_cast<std::uint8_t>(~(((word & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56));
+    // Bit 0 of each byte tells.
+    out[o] = static_cast<std::uint8_t>(~pngwrite::gather_low_bits(word));
   }
   if (x < width) {
     std::uint8_t byte = 0xFF;
@@ -72,48 +52,39 @@ enum class Written { done, not_bilevel, failed };
 // The PNG of the picture into `out`: 1 bit a pixel when `one_bit`, else
 // 8-bit grey levels. With `stop_at_grey`, a 1-bit PNG is given up as soon
 // as a row holds a grey (`not_bilevel`; `out` is then to be thrown away);
-// without, a grey counts as ink. Each row is built in `row`, owned by the
-// caller: libpng reports errors by longjmp back here, and nothing with a
-// destructor lives in this frame.
-Written write(const Image& image, bool one_bit, bool stop_at_grey, std::vector<std::uint8_t>& out,
-              std::vector<std::uint8_t>& row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return Written::failed;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return Written::failed;
-  }
-  png_set_write_fn(png, &out, append, no_flush);
-  png_set_compression_level(png, compression_level);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
-               one_bit ? 1 : 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_pHYs(png, info, pixels_per_metre(image.dots_per_inch_x), pixels_per_metre(image.dots_per_inch_y),
-               PNG_RESOLUTION_METER);
-  png_write_info(png, info);
+// without, a grey counts as ink.
+Written write(const Image& image, bool one_bit, bool stop_at_grey, std::vector<std::uint8_t>& out) {
+  pngwrite::Header header;
+  header.width = image.width;
+  header.height = image.height;
+  header.bit_depth = one_bit ? 1 : 8;
+  header.pixels_per_unit_x = pixels_per_metre(image.dots_per_inch_x);
+  header.pixels_per_unit_y = pixels_per_metre(image.dots_per_inch_y);
+  header.per_metre = true;
+  header.compression_level = compression_level;
+  header.unfiltered = true;
   // The grey of each ink coverage, full ink being image.ink_grey.
   const int paper = 255;
   std::array<std::uint8_t, 256> grey{};
   for (int v = 0; v < 256; ++v) grey[static_cast<std::size_t>(v)] =
       static_cast<std::uint8_t>(paper - (v * (paper - image.ink_grey) + 127) / 255);
   const std::size_t width = static_cast<std::size_t>(image.width);
-  for (int y = 0; y < image.height; ++y) {
+  const auto rows = [&](int y, std::uint8_t* row) {
     const std::uint8_t* ink = image.row(y);
-    if (one_bit) {
-      if (!pack_row(ink, width, row.data()) && stop_at_grey) {
-        png_destroy_write_struct(&png, &info);
-        return Written::not_bilevel;
-      }
-    } else {
-      for (std::size_t x = 0; x < width; ++x) row[x] = grey[ink[x]];
-    }
-    png_write_row(png, row.data());
+    if (one_bit) return pack_row(ink, width, row) || !stop_at_grey;
+    for (std::size_t x = 0; x < width; ++x) row[x] = grey[ink[x]];
+    return true;
+  };
+  std::string error;
+  switch (pngwrite::write(header, rows, out, error)) {
+    case pngwrite::Result::done:
+      return Written::done;
+    case pngwrite::Result::stopped:
+      return Written::not_bilevel;
+    case pngwrite::Result::failed:
+      break;
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return Written::done;
+  return Written::failed;
 }
 
 }  // namespace
@@ -121,7 +92,6 @@ Written write(const Image& image, bool one_bit, bool stop_at_grey, std::vector<s
 std::optional<std::vector<std::uint8_t>> encode_png(const Image& image) {
   if (image.width <= 0 || image.height <= 0) return std::nullopt;
   std::vector<std::uint8_t> out;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width));
   // A page of toner squares whose edges fall on pixel edges (a PCL raster
   // at a resolution it divides) is only bare paper and full ink: it is
   // tried at one bit a pixel, and found out in the pass that packs it. A
@@ -129,7 +99,7 @@ std::optional<std::vector<std::uint8_t>> encode_png(const Image& image) {
   // grey levels (a bilevel one excepted, whose 1-bit form shows full ink as
   // black).
   if (image.bilevel || image.ink_grey == 0) {
-    switch (write(image, true, !image.bilevel, out, row)) {
+    switch (write(image, true, !image.bilevel, out)) {
       case Written::done:
         return out;
       case Written::failed:
@@ -139,7 +109,7 @@ std::optional<std::vector<std::uint8_t>> encode_png(const Image& image) {
         break;
     }
   }
-  if (write(image, false, false, out, row) != Written::done) return std::nullopt;
+  if (write(image, false, false, out) != Written::done) return std::nullopt;
   return out;
 }
 

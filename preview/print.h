@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "preview/interpret.h"
+#include "pages/interpret.h"
 
 namespace preview {
 

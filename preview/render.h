@@ -12,7 +12,7 @@
 #include <optional>
 #include <span>
 
-#include "preview/page.h"
+#include "pages/page.h"
 #include "preview/pixels.h"
 
 namespace preview {

@@ -1,6 +1,7 @@
 #include "runner/cli.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "gfx/font.h"
@@ -17,6 +19,8 @@
 #include "runner/interpreter.h"
 #include "runner/options.h"
 #include "runner/preview_module.h"
+#include "runner/terminal_view.h"
+#include "runner/trace_file.h"
 
 namespace runner {
 namespace {
@@ -24,6 +28,7 @@ namespace {
 // The adapters and monitors as both hosts name them (machine/defaults.h).
 const std::string usage_text = std::string() +
     "Usage: surveyx demo [--adapter NAME] [--monitor NAME] [-o DIR] [--printer cups:QUEUE] [--window] [--no-wait]\n"
+    "                    [--terminal]\n"
     "       surveyx run SCRIPT [options]\n"
     "       surveyx preview FILE [-o OUT.png|OUT.pdf] [--format escp|pcl] [--paper a4|letter] [--dpi N] [--dots]\n"
     "       surveyx --help | --version\n"
@@ -42,7 +47,8 @@ const std::string usage_text = std::string() +
     "  --adapter NAME  display adapter: " + std::string(machine::adapter_names()) + " (default vga)\n"
     "  --monitor NAME  monitor: " + std::string(machine::monitor_names()) + " (default: the adapter's usual)\n"
     "  --mode N        text mode at start (default 3 on a colour monitor, 7 on mono)\n"
-    "  -o DIR          directory SX_SNAPSHOT writes into (default: the working directory)\n"
+    "  -o DIR          directory SX_SNAPSHOT and SET PRINTER TO write into, made when\n"
+    "                  missing (default: the working directory)\n"
     "  --keys TEXT     type TEXT into the key buffer before the script starts\n"
     "  --trace FILE    write one JSON object a line for every routine call\n"
     "  --png FILE      when the script has run to its end, write the screen as a PNG\n"
@@ -58,6 +64,10 @@ const std::string usage_text = std::string() +
     "                  to the key buffer; when the script ends, a key or closing the\n"
     "                  window ends the program\n"
     "  --no-wait       with --window: close the window as soon as the script ends\n"
+    "  --terminal      show the screen in the terminal the command runs in (over\n"
+    "                  SSH too): text as text, the chart as a sixel picture; keys\n"
+    "                  typed there go to the key buffer; without a terminal, in a\n"
+    "                  window when there is a display\n"
     "\n"
     "Exit status: 0 success, 1 run error, 2 usage, syntax or name error,\n"
     "3 a wait for a key that no key could end, 4 the window was closed.\n";
@@ -76,7 +86,7 @@ bool read_file(const std::string& path, std::string& text, std::string& error) {
     }
     file.open(path, std::ios::binary);
     if (!file) {
-      error = "cannot open script '" + path + "'";
+      error = "cannot open script '" + path + "': " + std::strerror(errno);
       return false;
     }
     in = &file;
@@ -91,7 +101,7 @@ bool read_file(const std::string& path, std::string& text, std::string& error) {
     if (got == 0 || !*in) break;
   }
   if (in->bad()) {
-    error = "cannot read script '" + path + "'";
+    error = "cannot read script '" + path + "': " + std::strerror(errno != 0 ? errno : EIO);
     return false;
   }
   return true;
@@ -110,6 +120,84 @@ void report_printer(const printers::Printer& printer, int failed_jobs, std::ostr
     err << "; a write failed: " << std::strerror(printer.last_error());
   }
   err << '\n';
+}
+
+// Says a problem with an output, if there is one; gives whether there was
+// none.
+bool say(const std::optional<std::string>& problem, std::ostream& err) {
+  if (problem) err << "surveyx run: " << *problem << '\n';
+  return !problem;
+}
+
+// The machine the options describe, or none and the status the run ends
+// with before it started.
+std::unique_ptr<Machine> make_machine(const RunOptions& options, std::ostream& err, int& status) {
+  // A print queue's jobs carry the script's name, as a spooler names a
+  // job after the program that printed it.
+  MachineOptions machine_options = options.machine;
+  machine_options.jobs.title =
+      options.script == "-" ? std::string("standard input") : std::filesystem::path(options.script).filename().string();
+  std::unique_ptr<Machine> machine;
+  try {
+    machine = std::make_unique<Machine>(machine_options);
+  } catch (const std::invalid_argument& e) {
+    err << "surveyx run: " << e.what() << "\nTry 'surveyx --help'.\n";
+    status = exit_usage;
+    return nullptr;
+  } catch (const gfx::FontError& e) {
+    err << "surveyx run: " << e.what() << '\n';
+    status = exit_run_error;
+    return nullptr;
+  }
+  machine->set_printer_report([&err](const std::string& message) {
+    err << "surveyx run: " << message << '\n';
+    err.flush();
+  });
+  return machine;
+}
+
+// The -o directory, made when it is missing, as the demo makes its own. A
+// directory that cannot be made does not stop the run: SX_SNAPSHOT and SET
+// PRINTER TO into it then fail with their own reasons.
+bool make_output_dir(const std::filesystem::path& dir, std::ostream& err) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec && std::filesystem::is_directory(dir, ec)) return true;
+  if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+  err << "surveyx run: cannot create the directory '" << dir.string() << "': " << ec.message() << '\n';
+  return false;
+}
+
+// Runs the parsed script with the keys typed ahead; gives the exit status
+// by how it ended.
+int run_parsed(const Script& script, Machine& machine, const RunOptions& options, std::ostream* trace,
+               std::ostream& out, std::ostream& err) {
+  machine.keyboard().type(options.keys);
+  try {
+    run_script(script, machine, RunOutput{out, trace});
+  } catch (const ConsoleClosedError& e) {
+    out.flush();
+    err << options.script << ':' << e.line() << ": " << e.what() << "; the run was ended there\n";
+    return exit_window_closed;
+  } catch (const NoKeyError& e) {
+    out.flush();
+    err << options.script << ':' << e.line() << ": " << e.what() << '\n';
+    return exit_no_key;
+  } catch (const RunError& e) {
+    out.flush();
+    err << options.script << ':' << e.line() << ": " << e.what() << '\n';
+    return exit_run_error;
+  }
+  return exit_ok;
+}
+
+// The end of the run ends the printer's last job, whatever ended the run,
+// and says how much went to the printer; gives whether every job went and
+// every write was taken.
+bool finish_printer(Machine& machine, std::ostream& err) {
+  machine.end_printer_job();
+  report_printer(machine.printer(), machine.failed_printer_jobs(), err);
+  return machine.failed_printer_jobs() == 0 && machine.printer().last_error() == 0;
 }
 
 int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -138,33 +226,32 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
         << parsed.error->message << '\n';
     return exit_usage;
   }
+  int status = exit_ok;
+  const std::unique_ptr<Machine> machine = make_machine(options, err, status);
+  if (!machine) return status;
 
-  // A print queue's jobs carry the script's name, as a spooler names a
-  // job after the program that printed it.
-  MachineOptions machine_options = options.machine;
-  machine_options.jobs.title =
-      options.script == "-" ? std::string("standard input") : std::filesystem::path(options.script).filename().string();
-  std::optional<Machine> machine_holder;
-  try {
-    machine_holder.emplace(machine_options);
-  } catch (const std::invalid_argument& e) {
-    err << "surveyx run: " << e.what() << "\nTry 'surveyx --help'.\n";
-    return exit_usage;
-  } catch (const gfx::FontError& e) {
-    err << "surveyx run: " << e.what() << '\n';
-    return exit_run_error;
+  // --terminal shows the screen in the terminal; with none, in a window
+  // when there is a display.
+  std::optional<HeldOutput> held_output;
+  std::unique_ptr<TerminalView> terminal;
+  bool window_wanted = options.window.enabled;
+  if (options.terminal.enabled) {
+    if (AttachedTerminal attached = attach_terminal(*machine); attached.view) {
+      held_output.emplace(out, err);
+      terminal = std::move(attached.view);
+    } else if (display_available()) {
+      window_wanted = true;
+    } else {
+      err << "surveyx run: --terminal: " << attached.error << ", and there is no display for a window\n";
+      return exit_run_error;
+    }
   }
-  Machine& machine = *machine_holder;
-  machine.set_printer_report([&err](const std::string& message) {
-    err << "surveyx run: " << message << '\n';
-    err.flush();
-  });
 
   // The window opens before any output is started, so that a run that
   // cannot have its window leaves nothing behind.
   std::unique_ptr<MachineWindow> window;
-  if (options.window.enabled) {
-    AttachedWindow attached = attach_window(machine, options.window);
+  if (window_wanted) {
+    AttachedWindow attached = attach_window(*machine, options.window);
     if (!attached.window) {
       err << "surveyx run: --window: " << attached.error << '\n';
       return exit_usage;
@@ -172,47 +259,18 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     window = std::move(attached.window);
   }
 
-  std::ofstream trace;
-  if (options.trace) {
-    trace.open(*options.trace, std::ios::binary | std::ios::trunc);
-    if (!trace) {
-      err << "surveyx run: cannot write the trace file '" << *options.trace << "'\n";
-      return exit_usage;
-    }
-  }
-
-  machine.keyboard().type(options.keys);
-  const int status = [&] {
-    try {
-      run_script(*parsed.script, machine, RunOutput{out, options.trace ? &trace : nullptr});
-    } catch (const ConsoleClosedError& e) {
-      out.flush();
-      err << options.script << ':' << e.line() << ": " << e.what() << "; the run was ended there\n";
-      return exit_window_closed;
-    } catch (const NoKeyError& e) {
-      out.flush();
-      err << options.script << ':' << e.line() << ": " << e.what() << '\n';
-      return exit_no_key;
-    } catch (const RunError& e) {
-      out.flush();
-      err << options.script << ':' << e.line() << ": " << e.what() << '\n';
-      return exit_run_error;
-    }
-    return exit_ok;
-  }();
-  // The end of the run ends the printer's last job, whatever ended the
-  // run; a job the printer could not take fails the run.
-  machine.end_printer_job();
-  const int printer_status = machine.failed_printer_jobs() > 0 ? exit_run_error : exit_ok;
-  report_printer(machine.printer(), machine.failed_printer_jobs(), err);
+  // An output that cannot be written is said where it is found and ends
+  // the run with status 1, once the run has made every output it could.
+  bool outputs_ok = make_output_dir(options.machine.output_dir, err);
+  std::optional<TraceFile> trace;
+  if (options.trace) trace.emplace(*options.trace);
+  status = run_parsed(*parsed.script, *machine, options, trace ? trace->stream() : nullptr, out, err);
+  if (trace) outputs_ok = say(trace->close(), err) && outputs_ok;
+  outputs_ok = finish_printer(*machine, err) && outputs_ok;
   // The snapshot shows a script that ran to its end; after a failure the
   // screen is half-drawn and an older snapshot is left as it was.
-  int result = status != exit_ok ? status : printer_status;
-  if (result == exit_ok && options.png) {
-    if (auto png_error = gfx::write_snapshot(machine.display(), *options.png)) {
-      err << "surveyx run: " << *png_error << '\n';
-      result = exit_run_error;
-    }
+  if (status == exit_ok && options.png) {
+    outputs_ok = say(gfx::write_snapshot(machine->display(), *options.png), err) && outputs_ok;
   }
   // A closed window is gone; any other end leaves the last screen up for
   // the person to look at, the error (if any) already told.
@@ -221,7 +279,8 @@ int run_source(const RunOptions& options, std::string_view source, std::ostream&
     err.flush();
     window->finish();
   }
-  return result;
+  if (terminal) terminal->finish();
+  return status == exit_ok && !outputs_ok ? exit_run_error : status;
 }
 
 int surveyx_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 // printer.prn, and the options of `surveyx run` it passes through;
 // everything else about the run (script, keys) is the demo's.
 constexpr OptionSpec demo_options[] = {{"-o", "directory"}, {"--printer", "value"}, {"--adapter", "value"},
-                                       {"--monitor", "value"}, {"--window", ""},        {"--no-wait", ""}};
+                                       {"--monitor", "value"}, {"--window", ""},        {"--no-wait", ""},
+                                       {"--terminal", ""}};
 
 }  // namespace
 
@@ -45,7 +46,7 @@ int demo_command(const std::vector<std::string>& args, std::ostream& out, std::o
         queue = *a.value;
         return;
       }
-      if (a.name == "--window") window = true;
+      if (a.name == "--window" || a.name == "--terminal") window = true;
       run_args.push_back(a.name);
       if (a.value) run_args.push_back(*a.value);
     });
@@ -56,8 +57,8 @@ int demo_command(const std::vector<std::string>& args, std::ostream& out, std::o
 
   const fs::path printer = dir / "printer.prn";
   run_args.insert(run_args.end(), {"demo.prg", "-o", dir.string(), "--printer", queue.value_or(printer.string())});
-  // The chart waits for a key before it is printed. In a window a person
-  // presses it; otherwise it is typed ahead, as there is nobody to look.
+  // The chart waits for a key before it is printed. In a window or a
+  // terminal a person presses it; otherwise it is typed ahead, as there is nobody to look.
   if (!window) run_args.insert(run_args.end(), {"--keys", " "});
 
   RunOptions options;

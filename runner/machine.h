@@ -81,7 +81,7 @@ class Machine {
   int failed_printer_jobs() const { return failed_printer_jobs_; }
 
   // The record call() binds.
-  entry::Bindings bindings() { return {&host_, &display_, &keyboard_, &files_}; }
+  entry::Bindings bindings() { return {&host_, &display_, &keyboard_, &files_, &state_}; }
 
   host::Runtime& host() { return host_; }
   dos::KeyBuffer& keyboard() { return keyboard_; }
@@ -113,6 +113,7 @@ class Machine {
   std::unique_ptr<printers::Printer> printer_;
   machine::PrintSpooler spooler_;  // handle 4: the printer, its jobs ended when it idles
   dos::FileTable files_;
+  entry::ModuleState state_;  // the module's records while the machine is not bound
   ScriptPrinter script_printer_;  // after files_: it gives handle 4 back when it ends
   std::function<void()> tick_;
   std::function<void(const std::string&)> printer_report_;

@@ -28,6 +28,7 @@ const std::vector<OptionRow>& option_table() {
       {"--trace", "value", [](RunOptions& o, const std::string& v) { o.trace = v; }},
       {"--window", "", [](RunOptions& o, const std::string&) { o.window.enabled = true; }},
       {"--no-wait", "", [](RunOptions& o, const std::string&) { o.window.wait_at_end = false; }},
+      {"--terminal", "", [](RunOptions& o, const std::string&) { o.terminal.enabled = true; }},
       {"--png", "value",
        [](RunOptions& o, const std::string& v) {
          if (v.empty()) throw UsageError{"--png needs a file name"};
@@ -101,6 +102,7 @@ RunOptions parse_run_options(const std::vector<std::string>& args) {
   });
   if (!have_script) throw UsageError{"no script given"};
   if (!options.window.wait_at_end && !options.window.enabled) throw UsageError{"--no-wait goes with --window"};
+  if (options.window.enabled && options.terminal.enabled) throw UsageError{"--window and --terminal do not go together"};
   return options;
 }
 

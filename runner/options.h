@@ -7,6 +7,7 @@
 
 #include "runner/command_line.h"
 #include "runner/machine.h"
+#include "runner/terminal_view.h"
 #include "runner/window.h"
 
 namespace runner {
@@ -18,6 +19,7 @@ struct RunOptions {
   std::optional<std::string> png;    // --png FILE: the screen at the end of the script
   MachineOptions machine;          // --adapter, --monitor, --mode, --printer
   WindowOptions window;            // --window, --no-wait
+  TerminalViewOptions terminal;    // --terminal
 };
 
 // Exit statuses of the command, documented in the README.

@@ -72,107 +72,131 @@ bool names_file(const std::vector<Token>& toks) {
          toks[1].text == "PRINTER" && toks[2].kind == Tok::ident && toks[2].text == "TO";
 }
 
+SourcePos column_of(int line_no, std::size_t at) { return SourcePos{line_no, static_cast<int>(at) + 1}; }
+
+// Each lex_ function reads one token starting at `i` (which the caller has
+// chosen it for) and gives where the next one may start.
+
+// SET PRINTER TO report.txt: a file name written as it is, up to the next
+// blank, kept as a string.
+std::size_t lex_file_name(std::string_view line, std::size_t i, SourcePos pos, std::vector<Token>& out) {
+  std::size_t j = i;
+  while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+  out.push_back({Tok::string, pos, std::string(line.substr(i, j - i))});
+  return j;
+}
+
+std::size_t lex_string(std::string_view line, std::size_t i, SourcePos pos, std::vector<Token>& out) {
+  const std::size_t close = line.find(line[i], i + 1);
+  if (close == std::string_view::npos) fail(pos, "unterminated string");
+  if (close - i - 1 > max_string_literal) {
+    fail(pos, "string longer than " + std::to_string(max_string_literal) + " bytes");
+  }
+  out.push_back({Tok::string, pos, std::string(line.substr(i + 1, close - i - 1))});
+  return close + 1;
+}
+
+bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+bool starts_number(std::string_view line, std::size_t i) {
+  return digit(line[i]) || (line[i] == '.' && i + 1 < line.size() && digit(line[i + 1]));
+}
+
+std::size_t lex_number(std::string_view line, std::size_t i, SourcePos pos, std::vector<Token>& out) {
+  std::size_t j = i;
+  while (j < line.size() && digit(line[j])) ++j;
+  if (j < line.size() && line[j] == '.') {
+    ++j;
+    while (j < line.size() && digit(line[j])) ++j;
+  }
+  if (j < line.size() && ident_char(line[j])) fail(column_of(pos.line, j), "malformed number");
+  Token t{Tok::number, pos, std::string(line.substr(i, j - i))};
+  const auto [ptr, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), t.number);
+  if (ec != std::errc() || ptr != t.text.data() + t.text.size()) fail(pos, "malformed number");
+  out.push_back(std::move(t));
+  return j;
+}
+
+// .T. .F. (and .Y. .N., as the host language also reads them)
+std::size_t lex_logical(std::string_view line, std::size_t i, SourcePos pos, std::vector<Token>& out) {
+  if (i + 2 < line.size() && line[i + 2] == '.') {
+    const char l = base::to_upper(line[i + 1]);
+    if (l == 'T' || l == 'F' || l == 'Y' || l == 'N') {
+      Token t{Tok::logical, pos, ""};
+      t.logical = (l == 'T' || l == 'Y');
+      out.push_back(std::move(t));
+      return i + 3;
+    }
+  }
+  fail(pos, "unexpected '.'");
+}
+
+std::size_t lex_word(std::string_view line, std::size_t i, SourcePos pos, std::vector<Token>& out) {
+  std::size_t j = i;
+  while (j < line.size() && ident_char(line[j])) ++j;
+  out.push_back({Tok::ident, pos, upper(line.substr(i, j - i))});
+  return j;
+}
+
+// Operators and punctuation: `??` and `:=` of two bytes, the rest of one.
+std::size_t lex_symbol(std::string_view line, std::size_t i, SourcePos pos, std::vector<Token>& out) {
+  const char c = line[i];
+  const char after = i + 1 < line.size() ? line[i + 1] : '\0';
+  if (c == '?' && after == '?') {
+    out.push_back({Tok::question2, pos, "??"});
+    return i + 2;
+  }
+  if (c == ':' && after == '=') {
+    out.push_back({Tok::assign, pos, ":="});
+    return i + 2;
+  }
+  Tok kind;
+  switch (c) {
+    case '(': kind = Tok::lparen; break;
+    case ')': kind = Tok::rparen; break;
+    case ',': kind = Tok::comma; break;
+    case '+': kind = Tok::plus; break;
+    case '-': kind = Tok::minus; break;
+    case '*': kind = Tok::star; break;
+    case '/': kind = Tok::slash; break;
+    case '?': kind = Tok::question; break;
+    default: {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte >= 0x7F) fail(pos, "unexpected byte 0x" + std::string(1, "0123456789ABCDEF"[byte >> 4]) + std::string(1, "0123456789ABCDEF"[byte & 15]) + " outside a string");
+      fail(pos, std::string("unexpected '") + c + "'");
+    }
+  }
+  out.push_back({kind, pos, std::string(1, c)});
+  return i + 1;
+}
+
 // Splits one line into tokens, dropping a trailing `//` or `&&` comment.
 std::vector<Token> tokenize(std::string_view line, int line_no) {
   std::vector<Token> out;
   std::size_t i = 0;
-  auto pos_at = [&](std::size_t at) { return SourcePos{line_no, static_cast<int>(at) + 1}; };
   while (i < line.size()) {
     const char c = line[i];
     if (c == ' ' || c == '\t' || c == '\r') {
       ++i;
       continue;
     }
-    if ((c == '/' && i + 1 < line.size() && line[i + 1] == '/') ||
-        (c == '&' && i + 1 < line.size() && line[i + 1] == '&'))
-      break;
-    const SourcePos pos = pos_at(i);
+    if ((c == '/' || c == '&') && i + 1 < line.size() && line[i + 1] == c) break;
+    const SourcePos pos = column_of(line_no, i);
     if (names_file(out) && c != '"' && c != '\'' && c != '(') {
-      // SET PRINTER TO report.txt: a file name written as it is, up to the
-      // next blank, kept as a string.
-      std::size_t j = i;
-      while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
-      out.push_back({Tok::string, pos, std::string(line.substr(i, j - i))});
-      i = j;
-      continue;
+      i = lex_file_name(line, i, pos, out);
+    } else if (c == '"' || c == '\'') {
+      i = lex_string(line, i, pos, out);
+    } else if (starts_number(line, i)) {
+      i = lex_number(line, i, pos, out);
+    } else if (c == '.') {
+      i = lex_logical(line, i, pos, out);
+    } else if (ident_start(c)) {
+      i = lex_word(line, i, pos, out);
+    } else {
+      i = lex_symbol(line, i, pos, out);
     }
-    if (c == '"' || c == '\'') {
-      const std::size_t close = line.find(c, i + 1);
-      if (close == std::string_view::npos) fail(pos, "unterminated string");
-      if (close - i - 1 > max_string_literal) {
-        fail(pos, "string longer than " + std::to_string(max_string_literal) + " bytes");
-      }
-      out.push_back({Tok::string, pos, std::string(line.substr(i + 1, close - i - 1))});
-      i = close + 1;
-      continue;
-    }
-    if (std::isdigit(static_cast<unsigned char>(c)) ||
-        (c == '.' && i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
-      std::size_t j = i;
-      while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) ++j;
-      if (j < line.size() && line[j] == '.') {
-        ++j;
-        while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) ++j;
-      }
-      if (j < line.size() && ident_char(line[j])) fail(pos_at(j), "malformed number");
-      Token t{Tok::number, pos, std::string(line.substr(i, j - i))};
-      const auto [ptr, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), t.number);
-      if (ec != std::errc() || ptr != t.text.data() + t.text.size()) fail(pos, "malformed number");
-      out.push_back(std::move(t));
-      i = j;
-      continue;
-    }
-    if (c == '.') {
-      // .T. .F. (and .Y. .N., as the host language also reads them)
-      if (i + 2 < line.size() && line[i + 2] == '.') {
-        const char l = base::to_upper(line[i + 1]);
-        if (l == 'T' || l == 'F' || l == 'Y' || l == 'N') {
-          Token t{Tok::logical, pos, ""};
-          t.logical = (l == 'T' || l == 'Y');
-          out.push_back(std::move(t));
-          i += 3;
-          continue;
-        }
-      }
-      fail(pos, "unexpected '.'");
-    }
-    if (ident_start(c)) {
-      std::size_t j = i;
-      while (j < line.size() && ident_char(line[j])) ++j;
-      out.push_back({Tok::ident, pos, upper(line.substr(i, j - i))});
-      i = j;
-      continue;
-    }
-    if (c == '?' && i + 1 < line.size() && line[i + 1] == '?') {
-      out.push_back({Tok::question2, pos, "??"});
-      i += 2;
-      continue;
-    }
-    if (c == ':' && i + 1 < line.size() && line[i + 1] == '=') {
-      out.push_back({Tok::assign, pos, ":="});
-      i += 2;
-      continue;
-    }
-    Tok kind;
-    switch (c) {
-      case '(': kind = Tok::lparen; break;
-      case ')': kind = Tok::rparen; break;
-      case ',': kind = Tok::comma; break;
-      case '+': kind = Tok::plus; break;
-      case '-': kind = Tok::minus; break;
-      case '*': kind = Tok::star; break;
-      case '/': kind = Tok::slash; break;
-      case '?': kind = Tok::question; break;
-      default: {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) fail(pos, "unexpected byte 0x" + std::string(1, "0123456789ABCDEF"[byte >> 4]) + std::string(1, "0123456789ABCDEF"[byte & 15]) + " outside a string");
-        fail(pos, std::string("unexpected '") + c + "'");
-      }
-    }
-    out.push_back({kind, pos, std::string(1, c)});
-    ++i;
   }
-  out.push_back({Tok::end, pos_at(line.size()), ""});
+  out.push_back({Tok::end, column_of(line_no, line.size()), ""});
   return out;
 }
 
@@ -187,97 +211,115 @@ std::string describe(const Token& t) {
   }
 }
 
+class Parser;
+
+// A statement of the script language: how its line begins (the first token
+// and the one after it), and the member function that parses it.
+struct StatementRow {
+  bool (*begins)(const Token& first, const Token& second);
+  void (Parser::*parse)(SourcePos pos);
+};
+
+bool is_word(const Token& t, std::string_view word) { return t.kind == Tok::ident && t.text == word; }
+
 class Parser {
  public:
   explicit Parser(Script& script) : script_(script) {}
 
   // Parses the statement on one line, appending it to the innermost block.
+  // The first row of the statement table whose beginning the line has
+  // parses it.
   void line(std::vector<Token> tokens) {
     toks_ = std::move(tokens);
     at_ = 0;
     const Token& first = peek();
     if (first.kind == Tok::end) return;
-    if (first.kind == Tok::question || first.kind == Tok::question2) {
-      next();
-      Stmt s = make_stmt(first.kind == Tok::question ? StmtKind::print : StmtKind::print_same_line, first.pos);
-      if (peek().kind != Tok::end) {
-        s.exprs.push_back(expression(0));
-        while (accept(Tok::comma)) s.exprs.push_back(expression(0));
+    for (const StatementRow& row : statements) {
+      if (row.begins(first, peek(1))) {
+        (this->*row.parse)(first.pos);
+        return;
       }
-      finish(std::move(s));
-      return;
     }
     if (first.kind != Tok::ident) fail(first.pos, "a statement cannot start with " + describe(first));
-    if (first.text == "KEYBOARD" && peek(1).kind != Tok::assign && peek(1).kind != Tok::lparen) {
-      next();
-      Stmt s = make_stmt(StmtKind::keyboard, first.pos);
-      s.exprs.push_back(expression(0));
-      finish(std::move(s));
-      return;
-    }
-    if (first.text == "EJECT" && peek(1).kind == Tok::end) {
-      next();
-      finish(make_stmt(StmtKind::eject, first.pos));
-      return;
-    }
-    if (first.text == "SET" && peek(1).kind == Tok::ident) {
-      set_statement();
-      return;
-    }
-    if (first.text == "FOR" && peek(1).kind == Tok::ident) {
-      next();
-      const Token var = next();
-      expect(Tok::assign, "':=' after the loop variable");
-      Stmt s = make_stmt(StmtKind::for_loop, first.pos);
-      s.exprs.push_back(expression(0));
-      expect_word("TO");
-      s.exprs.push_back(expression(0));
-      if (peek().kind == Tok::ident && peek().text == "STEP") {
-        next();
-        s.exprs.push_back(expression(0));
-      }
-      s.slot = define(var.text);
-      expect_end();
-      if (static_cast<int>(open_.size()) >= max_nesting) fail(first.pos, "FOR loops nested too deeply");
-      open_.push_back(std::move(s));
-      return;
-    }
-    if (first.text == "NEXT") {
-      next();
-      if (open_.empty()) fail(first.pos, "NEXT without FOR");
-      if (peek().kind == Tok::ident) {
-        const Token var = next();
-        if (script_.variables[open_.back().slot] != var.text)
-          fail(var.pos, "NEXT " + var.text + " does not close FOR " + script_.variables[open_.back().slot]);
-      }
-      expect_end();
-      Stmt loop = std::move(open_.back());
-      open_.pop_back();
-      block().push_back(std::move(loop));
-      return;
-    }
-    if (peek(1).kind == Tok::assign) {
-      const Token var = next();
-      next();
-      Stmt s = make_stmt(StmtKind::assign, first.pos);
-      s.exprs.push_back(expression(0));
-      s.slot = define(var.text);  // defined after its value, so `x := x` is an error
-      finish(std::move(s));
-      return;
-    }
-    if (peek(1).kind == Tok::lparen) {
-      Stmt s = make_stmt(StmtKind::call, first.pos);
-      s.exprs.push_back(expression(0));
-      finish(std::move(s));
-      return;
-    }
     fail(first.pos, "expected a call, an assignment, '?', '?" "?', KEYBOARD, EJECT, SET, FOR or NEXT, found " +
                         describe(first));
   }
 
+  // ? and ??: the values, separated by commas, perhaps none.
+  void print_statement(SourcePos pos) {
+    const Token question = next();
+    Stmt s = make_stmt(question.kind == Tok::question ? StmtKind::print : StmtKind::print_same_line, pos);
+    if (peek().kind != Tok::end) {
+      s.exprs.push_back(expression(0));
+      while (accept(Tok::comma)) s.exprs.push_back(expression(0));
+    }
+    finish(std::move(s));
+  }
+
+  void keyboard_statement(SourcePos pos) {
+    next();
+    Stmt s = make_stmt(StmtKind::keyboard, pos);
+    s.exprs.push_back(expression(0));
+    finish(std::move(s));
+  }
+
+  void eject_statement(SourcePos pos) {
+    next();
+    finish(make_stmt(StmtKind::eject, pos));
+  }
+
+  // FOR var := start TO end [STEP step]: opens a block that NEXT closes.
+  void for_statement(SourcePos pos) {
+    next();
+    const Token var = next();
+    expect(Tok::assign, "':=' after the loop variable");
+    Stmt s = make_stmt(StmtKind::for_loop, pos);
+    s.exprs.push_back(expression(0));
+    expect_word("TO");
+    s.exprs.push_back(expression(0));
+    if (peek().kind == Tok::ident && peek().text == "STEP") {
+      next();
+      s.exprs.push_back(expression(0));
+    }
+    s.slot = define(var.text);
+    expect_end();
+    if (static_cast<int>(open_.size()) >= max_nesting) fail(pos, "FOR loops nested too deeply");
+    open_.push_back(std::move(s));
+  }
+
+  // NEXT [var]: closes the innermost FOR.
+  void next_statement(SourcePos pos) {
+    next();
+    if (open_.empty()) fail(pos, "NEXT without FOR");
+    if (peek().kind == Tok::ident) {
+      const Token var = next();
+      if (script_.variables[open_.back().slot] != var.text)
+        fail(var.pos, "NEXT " + var.text + " does not close FOR " + script_.variables[open_.back().slot]);
+    }
+    expect_end();
+    Stmt loop = std::move(open_.back());
+    open_.pop_back();
+    block().push_back(std::move(loop));
+  }
+
+  void assign_statement(SourcePos pos) {
+    const Token var = next();
+    next();
+    Stmt s = make_stmt(StmtKind::assign, pos);
+    s.exprs.push_back(expression(0));
+    s.slot = define(var.text);  // defined after its value, so `x := x` is an error
+    finish(std::move(s));
+  }
+
+  void call_statement(SourcePos pos) {
+    Stmt s = make_stmt(StmtKind::call, pos);
+    s.exprs.push_back(expression(0));
+    finish(std::move(s));
+  }
+
   // SET PRINTER ON|OFF, SET CONSOLE ON|OFF, SET PRINTER TO [name [ADDITIVE]];
   // the name a word as written, a string, or an expression in parentheses.
-  void set_statement() {
+  void set_statement(SourcePos) {
     const Token set = next();
     const Token what = next();
     if (what.text != "PRINTER" && what.text != "CONSOLE") {
@@ -495,6 +537,27 @@ class Parser {
   std::size_t at_ = 0;
   std::vector<Stmt> open_;  // FOR statements whose NEXT has not come yet
   std::unordered_map<std::string, std::size_t> slots_;
+
+  static const StatementRow statements[8];
+};
+
+// In the order they are tried: a keyword that is followed by ':=' or '('
+// is a variable or a function.
+const StatementRow Parser::statements[8] = {
+    {[](const Token& a, const Token&) { return a.kind == Tok::question || a.kind == Tok::question2; },
+     &Parser::print_statement},
+    {[](const Token& a, const Token& b) {
+       return is_word(a, "KEYBOARD") && b.kind != Tok::assign && b.kind != Tok::lparen;
+     },
+     &Parser::keyboard_statement},
+    {[](const Token& a, const Token& b) { return is_word(a, "EJECT") && b.kind == Tok::end; }, &Parser::eject_statement},
+    {[](const Token& a, const Token& b) { return is_word(a, "SET") && b.kind == Tok::ident; }, &Parser::set_statement},
+    {[](const Token& a, const Token& b) { return is_word(a, "FOR") && b.kind == Tok::ident; }, &Parser::for_statement},
+    {[](const Token& a, const Token&) { return is_word(a, "NEXT"); }, &Parser::next_statement},
+    {[](const Token& a, const Token& b) { return a.kind == Tok::ident && b.kind == Tok::assign; },
+     &Parser::assign_statement},
+    {[](const Token& a, const Token& b) { return a.kind == Tok::ident && b.kind == Tok::lparen; },
+     &Parser::call_statement},
 };
 
 }  // namespace

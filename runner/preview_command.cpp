@@ -8,13 +8,14 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string_view>
 
 #include "base/ascii_case.h"
 #include "base/staged_file.h"
+#include "pages/interpret.h"
 #include "preview/encode.h"
-#include "preview/interpret.h"
 #include "preview/render.h"
 #include "runner/command_line.h"
 #include "runner/options.h"
@@ -114,10 +115,27 @@ bool read_input(const std::string& path, std::vector<std::uint8_t>& data, std::s
     data.insert(data.end(), block, block + in.gcount());
   }
   if (in.bad()) {
-    error = "cannot read";
+    error = std::string("cannot read: ") + std::strerror(errno != 0 ? errno : EIO);
     return false;
   }
   return true;
+}
+
+const char* language_name(preview::Language language) {
+  return language == preview::Language::pcl ? "PCL" : "ESC/P";
+}
+
+// Data read in a language it is not written in fails in ways that say
+// nothing of the cause (a PCL reading of an ESC/P bit image takes every
+// 0Ch in it for a form feed): a failure under a --format the data, or its
+// job from the faulty command on, does not read as names the mismatch.
+std::string mismatch(const PreviewOptions& options, std::span<const std::uint8_t> data, std::size_t offset) {
+  if (!options.language) return "";
+  preview::Language found = preview::detect_language(data);
+  if (found == *options.language && offset < data.size()) found = preview::detect_language(data.subspan(offset));
+  if (found == *options.language) return "";
+  return std::string(" (--format ") + (*options.language == preview::Language::pcl ? "pcl" : "escp") +
+         ", but the data reads as " + language_name(found) + ")";
 }
 
 fs::path default_output(const std::string& input) {
@@ -165,11 +183,11 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
   }
   if (result.error) {
     err << "surveyx preview: " << options.input << ": byte " << result.error->offset << ": " << result.error->message
-        << '\n';
+        << mismatch(options, data, result.error->offset) << '\n';
     return exit_run_error;
   }
   if (result.pages.empty()) {
-    err << "surveyx preview: " << options.input << ": the data prints no page\n";
+    err << "surveyx preview: " << options.input << ": the data prints no page" << mismatch(options, data, data.size()) << '\n';
     return exit_run_error;
   }
   auto picture = [&](std::size_t i) {

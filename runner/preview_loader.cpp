@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 
+#include <atomic>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -19,13 +20,16 @@ struct Loaded {
   std::string error;
 };
 
+// The module once loaded, for release_preview_fonts.
+std::atomic<const PreviewModule*> loaded_module{nullptr};
+
 Loaded load() {
   std::error_code ec;
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return {nullptr, "cannot find the program's own directory to load " + std::string(module_name) + ": " + ec.message()};
   const fs::path dir = program.parent_path();
   std::string tried;
-  for (const fs::path& path : {dir / module_name, dir.parent_path() / "lib" / "surveyx" / module_name}) {
+  for (const fs::path& path : {dir / module_name, (dir / SURVEYX_PREVIEW_MODULE_DIR / module_name).lexically_normal()}) {
     if (!fs::exists(path, ec)) {
       tried += (tried.empty() ? "" : ", ") + path.string();
       continue;
@@ -45,8 +49,13 @@ Loaded load() {
 
 const PreviewModule* load_preview_module(std::string& error) {
   static const Loaded loaded = load();
+  loaded_module = loaded.module;
   error = loaded.error;
   return loaded.module;
+}
+
+void release_preview_fonts() {
+  if (const PreviewModule* module = loaded_module.load()) module->release_font_caches();
 }
 
 int run_preview_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -19,12 +19,20 @@ struct PreviewModule {
   // printers, written under a temporary name and renamed into place. Gives
   // what went wrong, or an empty string.
   std::string (*write_print_preview)(const std::filesystem::path& printer, const std::filesystem::path& picture);
+  // Gives back the fonts cairo and fontconfig hold (preview/fonts.h).
+  void (*release_font_caches)();
 };
 
-// The module, loaded on the first call from beside the program or from
-// ../lib/surveyx/ next to its directory. Null, with the reason in `error`,
+// The module, loaded on the first call from beside the program or, where
+// it is installed, from the library folder's surveyx/preview/
+// (lib/surveyx/preview/, or lib/<architecture>/surveyx/preview/ under /usr). Null, with the reason in `error`,
 // when it cannot be loaded.
 const PreviewModule* load_preview_module(std::string& error);
+
+// What the module's fonts hold, given back when the module was loaded:
+// for the program's main to have called at exit, so that a leak check
+// sees only the program's own memory. Loads nothing.
+void release_preview_fonts();
 
 // `surveyx preview` through the module; when the module cannot be loaded,
 // says so and gives exit_run_error.

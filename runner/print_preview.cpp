@@ -1,5 +1,7 @@
 // The demo's print preview, built into the preview module.
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,8 +9,9 @@
 #include <vector>
 
 #include "base/staged_file.h"
+#include "pages/interpret.h"
 #include "preview/encode.h"
-#include "preview/interpret.h"
+#include "preview/fonts.h"
 #include "preview/render.h"
 #include "runner/preview_command.h"
 #include "runner/preview_module.h"
@@ -20,7 +23,7 @@ namespace fs = std::filesystem;
 
 std::string write_print_preview(const fs::path& printer, const fs::path& picture) {
   std::ifstream in(printer, std::ios::binary);
-  if (!in) return "cannot read '" + printer.string() + "'";
+  if (!in) return "cannot read '" + printer.string() + "': " + std::strerror(errno);
   const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const preview::Interpretation read = preview::interpret(data, std::nullopt, preview::Paper::a4);
   if (read.error) return printer.string() + ": byte " + std::to_string(read.error->offset) + ": " + read.error->message;
@@ -32,7 +35,7 @@ std::string write_print_preview(const fs::path& printer, const fs::path& picture
   return "";
 }
 
-constexpr PreviewModule entry_points{preview_command, write_print_preview};
+constexpr PreviewModule entry_points{preview_command, write_print_preview, preview::release_font_caches};
 
 }  // namespace
 }  // namespace runner

@@ -87,7 +87,12 @@ struct MachineWindow::Parts {};
 MachineWindow::MachineWindow(Machine& machine, const WindowOptions& options, std::unique_ptr<Parts> parts)
     : machine_(machine), options_(options), parts_(std::move(parts)) {}
 MachineWindow::~MachineWindow() = default;
-void MachineWindow::finish() {}
+// Nothing is shown to wait for; the members are the window build's, read
+// here so that this build does not warn of them as unused.
+void MachineWindow::finish() {
+  static_cast<void>(machine_);
+  static_cast<void>(options_);
+}
 
 AttachedWindow attach_window(Machine&, const WindowOptions&) {
   return {nullptr, "this surveyx was built without window support"};

@@ -60,6 +60,24 @@ TEST(StagedFile, OneNotCommittedLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(*missing, "No such file or directory");
 }
 
+// A device cannot be replaced by a file: it is written as it is, and keeps
+// being the device; a directory is no file to write.
+TEST(StagedFile, ADeviceIsWrittenInPlaceAndADirectoryRefused) {
+  struct Case {
+    const char* target;
+    std::optional<std::string> problem;
+  };
+  for (const Case& c : {Case{"/dev/null", std::nullopt}, Case{"/dev/full", "No space left on device"}}) {
+    EXPECT_EQ(base::replace_file(c.target, bytes_of("x")), c.problem) << c.target;
+    EXPECT_TRUE(fs::is_character_file(c.target)) << c.target << " is still the device";
+  }
+  ScratchDir dir;
+  fs::create_directory(dir / "folder");
+  EXPECT_EQ(base::replace_file(dir / "folder", bytes_of("x")), std::optional<std::string>("Is a directory"));
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"folder"});
+}
+
 TEST(AsciiCase, FoldsTheAsciiLettersOnly) {
   struct Case {
     std::string_view a, b;

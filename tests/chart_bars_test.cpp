@@ -10,7 +10,7 @@
 #include "chart/bars.h"
 #include "chart/screen.h"
 #include "entry/cfuncz.h"
-#include "support/chart_picture.h"
+#include "support/picture.h"
 #include "support/harness.h"
 
 namespace {
@@ -26,7 +26,7 @@ runner::MachineOptions on(AdapterKind kind) {
 
 constexpr Tile checker{0x99, 0x66, 0x66, 0x99, 0x99, 0x66, 0x66, 0x99};
 constexpr Tile diagonal{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
-const Tile* const series_tile[3] = {&checker, &ChartPicture::solid, &diagonal};
+const Tile* const series_tile[3] = {&checker, &Picture::solid, &diagonal};
 
 TEST(ChartScaleHeight, FollowsThe16BitAnd32BitArithmeticOfTheChart) {
   struct Case {
@@ -66,7 +66,7 @@ struct BarShape {
   std::optional<int> band_y;  // comparison height, point scale only
 };
 
-void paint(ChartPicture& p, const BarShape& b) {
+void paint(Picture& p, const BarShape& b) {
   const Tile& tile = *series_tile[b.series - 1];
   const int y1 = std::min(b.top, b.bottom), y2 = std::max(b.top, b.bottom);
   p.fill(b.left, y1, b.right, y2, b.colour, tile);
@@ -90,8 +90,8 @@ void paint(ChartPicture& p, const BarShape& b) {
   }
 }
 
-ChartPicture expected_bars(const gfx::Adapter& a, const std::vector<BarShape>& bars) {
-  ChartPicture p(a.info().width, a.info().height);
+Picture expected_bars(const gfx::Adapter& a, const std::vector<BarShape>& bars) {
+  Picture p(a.info().width, a.info().height);
   for (const BarShape& b : bars) paint(p, b);
   return p;
 }
@@ -108,7 +108,7 @@ TEST(ChartBars, TheExampleBarOf345AgainstAComparisonOf300) {
   h.cfuncz({N(CHART_OPEN)});
   // 10 x 40 = 400 < 10 x 45 = 450: the difference is large enough for the arrow.
   h.cfuncz(bars_call(1, {345, 0, 0}, {300, 0, 0}, {10, 0, 0}, 40, L(false)));
-  const ChartPicture expected = expected_bars(h.machine().display(), {{201, 121, 206, 194, 1, 13, true, 133}});
+  const Picture expected = expected_bars(h.machine().display(), {{201, 121, 206, 194, 1, 13, true, 133}});
   EXPECT_TRUE(same_picture(h.machine().display().pixels(), expected));
   // The marks exactly where the example puts them.
   EXPECT_EQ(gfx_get_pixel(203, 113), 13);
@@ -201,7 +201,7 @@ TEST(ChartBars, ArrowWhenTheThresholdIsBelowTenTimesTheDifferenceIn16Bits) {
   for (const Case& c : cases) {
     h.cfuncz({N(CHART_CLEAR)});
     h.cfuncz(bars_call(1, {0, c.v, 0}, {0, c.c, 0}, {0, c.f, 0}, c.g, L(false)));
-    const ChartPicture expected =
+    const Picture expected =
         expected_bars(h.machine().display(), {{209, c.top, 214, 194, 2, 15, c.arrow, c.band_y}});
     EXPECT_TRUE(same_picture(h.machine().display().pixels(), expected))
         << "v " << c.v << " c " << c.c << " f " << c.f << " g " << c.g;
@@ -213,19 +213,18 @@ TEST(ChartBars, OnlyTheFlagTrueSelectsThePercentageScale) {
   Harness h(on(AdapterKind::ega));
   h.cfuncz({N(CHART_OPEN)});
   h.cfuncz(bars_call(1, {0, 300, 0}, {0, 300, 0}, {0, 10, 0}, 40, N(1)));
-  const ChartPicture expected = expected_bars(h.machine().display(), {{209, 133, 214, 194, 2, 15, false, 133}});
+  const Picture expected = expected_bars(h.machine().display(), {{209, 133, 214, 194, 2, 15, false, 133}});
   EXPECT_TRUE(same_picture(h.machine().display().pixels(), expected));
 }
 
 TEST(ChartBars, DrawingBeforeAnyChartOpenStaysInTheTopLeftPixelAndBarsDrawNothing) {
   // The chart screen state as the program starts, on a graphics screen set
   // behind the chart's back.
-  chart_screen = {};
   Harness h(on(AdapterKind::ega));
   ASSERT_NE(gfx_set_mode(16), 0);
   h.cfuncz(bars_call(1, {345, 300, 500}, {300, 300, 300}, {10, 10, 10}, 40, L(false)));
   h.cfuncz(bars_call(1, {50, 100, 75}, {300, 300, 300}, {10, 10, 10}, 40, L(true)));
-  EXPECT_TRUE(same_picture(h.machine().display().pixels(), ChartPicture(640, 350)));
+  EXPECT_TRUE(same_picture(h.machine().display().pixels(), Picture(640, 350)));
 
   // Without a cell grid every cell maps to pixel 0; only the "For:" caption,
   // text at a text position, lands elsewhere.
@@ -234,7 +233,7 @@ TEST(ChartBars, DrawingBeforeAnyChartOpenStaysInTheTopLeftPixelAndBarsDrawNothin
   h.cfuncz({N(CHART_BOX), N(5), N(23), N(13), N(44), N(14)});
   h.cfuncz({N(CHART_SWATCH), N(18), N(25), N(1)});
   h.cfuncz({N(CHART_FOR_BOX), N(3), N(14)});
-  ChartPicture origin(640, 350);
+  Picture origin(640, 350);
   origin.set(0, 0, h.machine().display().pixels()[0]);
   origin.ignore(54 * 8, 4 * 14, 58 * 8 - 1, 5 * 14 - 1);
   EXPECT_TRUE(same_picture(h.machine().display().pixels(), origin));

@@ -65,7 +65,6 @@ TEST(ChartExtremes, EveryCommandOnEveryAdapterBeforeOpenOnTheChartAndAfterClose)
     SCOPED_TRACE(std::string(gfx::adapter_name(adapter)));
     runner::MachineOptions o;
     o.adapter = adapter;
-    chart_screen = {};
     Harness h(o);
     for (int stage = 0; stage < 3; ++stage) {
       SCOPED_TRACE(stage == 0 ? "before CHART_OPEN" : stage == 1 ? "on the chart screen" : "after CHART_CLOSE");
@@ -91,7 +90,6 @@ TEST(ChartExtremes, EveryCommandOnEveryAdapterBeforeOpenOnTheChartAndAfterClose)
       expect_sound(h.machine().display());
     }
   }
-  chart_screen = {};
 }
 
 // A bar below scale point 1 has its top under its bottom edge: it is drawn
@@ -100,7 +98,6 @@ TEST(ChartExtremes, EveryCommandOnEveryAdapterBeforeOpenOnTheChartAndAfterClose)
 TEST(ChartExtremes, BarsWithReversedCornersAndBarsOffTheScreen) {
   runner::MachineOptions o;
   o.adapter = gfx::AdapterKind::ega;
-  chart_screen = {};
   Harness h(o);
   h.cfuncz({N(CHART_OPEN)});
   const gfx::Adapter& d = h.machine().display();
@@ -129,14 +126,12 @@ TEST(ChartExtremes, BarsWithReversedCornersAndBarsOffTheScreen) {
   EXPECT_EQ(column(209), bar(0, 194));
   EXPECT_EQ(column(214), bar(0, 194));
   EXPECT_EQ(column(215), std::string(350, '.')) << "nothing beside the bar";
-  chart_screen = {};
 }
 
 // A file that opens but takes no bytes (a full disk): the prompt, the error
 // line with the run-time library's number for a full disk, nothing more sent
 // after the first failed write, and 0 as the result, as for the printer.
 TEST(ChartExtremes, AFileTargetThatTakesNothingShowsTheErrorAndGivesZero) {
-  chart_screen = {};
   Harness h;
   h.cfuncz({N(CHART_OPEN)});
   print_ok = 1;
@@ -151,7 +146,6 @@ TEST(ChartExtremes, AFileTargetThatTakesNothingShowsTheErrorAndGivesZero) {
   const auto error = row.find("Error 28");
   ASSERT_NE(error, std::string::npos) << row;
   EXPECT_EQ(row.find("Error", error + 1), std::string::npos) << "one error line: " << row;
-  chart_screen = {};
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "gfx/gfx.h"
 #include "entry/cfuncz.h"
-#include "support/chart_picture.h"
+#include "support/picture.h"
 #include "support/harness.h"
 
 namespace {
@@ -28,7 +28,7 @@ runner::MachineOptions on(AdapterKind kind, std::optional<Monitor> monitor = std
 class EgaChart : public ::testing::Test {
  protected:
   void SetUp() override { h.cfuncz({N(CHART_OPEN)}); }
-  ChartPicture blank() const { return ChartPicture(640, 350); }
+  Picture blank() const { return Picture(640, 350); }
   std::span<const uint8_t> screen() { return h.machine().display().pixels(); }
   void clear() { h.cfuncz({N(CHART_CLEAR)}); }
 
@@ -47,7 +47,7 @@ TEST_F(EgaChart, FrameCarriesScaleTicksAndOnePositionTickPerPositionWhateverPara
       {0, 199, {}},
   };
   for (const Case& c : cases) {
-    ChartPicture expected = blank();
+    Picture expected = blank();
     expected.outline(184, 70, c.right_x, 195, 9);
     for (int y : {77, 105, 133, 161, 189}) expected.hline(180, 183, y, 9);
     for (int x : c.tick_x) expected.vline(x, 196, 203, 9);
@@ -60,7 +60,7 @@ TEST_F(EgaChart, FrameCarriesScaleTicksAndOnePositionTickPerPositionWhateverPara
 }
 
 TEST_F(EgaChart, BoxJoinsTheCentresOfItsCornerCellsGivenInEitherOrder) {
-  ChartPicture expected = blank();
+  Picture expected = blank();
   expected.outline(188, 77, 356, 189, 14);
   h.cfuncz({N(CHART_BOX), N(5), N(23), N(13), N(44), N(14)});
   EXPECT_TRUE(same_picture(screen(), expected));
@@ -76,7 +76,7 @@ TEST_F(EgaChart, GridDrawsDottedScaleLinesThenTheMiddleLineInTheKeptPatternAndRe
     h.cfuncz({N(CHART_GRID), N(4)});
     EXPECT_EQ(gfx_get_line_pattern(), kept);
 
-    ChartPicture expected = blank();
+    Picture expected = blank();
     for (int y : {77, 105, 133, 161, 189}) expected.hline(184, 359, y, 1, 0x0C0C);
     expected.hline(184, 359, 133, 9, kept);
     EXPECT_TRUE(same_picture(screen(), expected)) << std::hex << "kept pattern " << kept;
@@ -177,13 +177,13 @@ TEST(ChartSwatch, CoversTheMiddleHalfOfItsRowInTheSeriesPatternAndColour) {
       {"hercules", on(AdapterKind::hercules), {1, 1, 1}},
       {"ega mono", on(AdapterKind::ega, Monitor::mono), {3, 3, 3}},
   };
-  const Tile* tiles[] = {&checker, &ChartPicture::solid, &diagonal};
+  const Tile* tiles[] = {&checker, &Picture::solid, &diagonal};
   for (const Screen& s : screens) {
     Harness h(s.options);
     h.cfuncz({N(CHART_OPEN)});
     const gfx::ModeInfo& info = h.machine().display().info();
     const int cw = info.cell_width, ch = info.cell_height;
-    ChartPicture expected(info.width, info.height);
+    Picture expected(info.width, info.height);
     for (int series = 1; series <= 3; ++series) {
       const int row = 16 + 2 * series;
       h.cfuncz({N(CHART_SWATCH), N(row), N(25), N(series)});
@@ -198,7 +198,7 @@ TEST(ChartSwatch, CoversTheMiddleHalfOfItsRowInTheSeriesPatternAndColour) {
 }
 
 TEST_F(EgaChart, SwatchOfAnUnknownSeriesKeepsTheColourAndPatternLeftBefore) {
-  ChartPicture expected = blank();
+  Picture expected = blank();
   int row = 18;
   for (int series : {3, 0, 4, -1}) {
     h.cfuncz({N(CHART_SWATCH), N(row), N(60), N(series)});
@@ -222,7 +222,7 @@ TEST_F(EgaChart, ForBoxOutlinesItsEntryRowsAndEntriesFillThemWhateverParameterTh
                                                 {7, 57, "All respondents"},
                                                 {10, 54, "Ward 4"},
                                                 {11, 57, "Surgery, 2nd floor"}};
-    ChartPicture expected = blank();
+    Picture expected = blank();
     expected.outline(416, 70, 639, 181, 14);
     for (const TextExpectation& t : texts) {
       expected.ignore(8 * t.column, 14 * t.row, 8 * (t.column + int(t.text.size())) - 1, 14 * t.row + 13);

@@ -22,6 +22,9 @@
 #include "dos/dos.h"
 #include "dos/files.h"
 #include "gfx/gfx.h"
+#include "entry/bindings.h"
+#include "host/binding.h"
+#include "host/runtime.h"
 #include "entry/cfuncz.h"
 #include "entry/routines.h"
 #include "print/chart_print.h"
@@ -291,10 +294,8 @@ Bytes all_lit_page_printer(const ChartScreen& s) {
   return stream;
 }
 
-class PrintJob : public ::testing::Test {
- protected:
-  void SetUp() override { print_ok = 0; }
-};
+// Each job runs on a machine of its own, whose print flag starts at 0.
+class PrintJob : public ::testing::Test {};
 
 // --- sizes and whole streams -------------------------------------------------
 
@@ -407,7 +408,6 @@ TEST_F(PrintJob, WithoutPixelsNothingIsReadAndOnlyTheFramingIsSent) {
     // Before any CHART_OPEN the configuration is all zeros: no text rows,
     // so no row height to divide by; nothing is printed.
     Harness h;
-    chart_screen = {};
     EXPECT_EQ(print(h, 0, 0, " "), 0);
     EXPECT_EQ(h.printer().bytes(), closing);
     EXPECT_EQ(print(h, 2, 0, " "), 0);
@@ -731,6 +731,49 @@ TEST_F(PrintJob, AnExistingFileGetsThePrintAfterItsOldContentsAndIsClosed) {
   EXPECT_EQ(print_ok, 1);
 }
 
+// A host whose memory is exhausted: host_alloc stops the program, as the
+// built-in runtime and Harbour do, by unwinding out of the routine.
+class ExhaustedHost final : public host::HostBinding {
+ public:
+  int16_t param_int(int16_t) override { return 0; }
+  const char* param_text(int16_t) override { return nullptr; }
+  uint16_t param_text_length(int16_t) override { return 0; }
+  int16_t param_flag(int16_t) override { return 0; }
+  void return_int(int16_t) override {}
+  void return_text(const char*) override {}
+  void return_bytes(const char*, uint16_t) override {}
+  void* alloc(uint16_t) override { fatal("memory exhausted"); }
+  void free(void*, uint16_t) override {}
+  [[noreturn]] void fatal(const char* message) override { throw host::HostError(message); }
+};
+
+TEST_F(PrintJob, AStopInsideTheLineBufferLeavesNoFileHandleOpen) {
+  ScratchDir dir;
+  const auto path = dir / "chart.prn";
+  write_file(path, "OLD");
+  for (int mode : {0, 2}) {
+    SCOPED_TRACE("print mode " + std::to_string(mode));
+    auto h = chart_on(gfx::AdapterKind::vga);
+    ExhaustedHost exhausted;
+    entry::Bindings stopping = h->machine().bindings();
+    stopping.host = &exhausted;
+    EXPECT_THROW(
+        {
+          entry::BindScope bound(stopping);
+          chart_print(static_cast<int16_t>(mode), 1, path.c_str());
+        },
+        host::HostError);
+    EXPECT_EQ(h->machine().files().open_files(), 0);
+    EXPECT_EQ(slurp(path), "OLD") << "nothing was sent";
+    // All 15 file handles are free again.
+    std::vector<int16_t> taken;
+    int16_t handle = 0;
+    while (dos_open(path.c_str(), dos_access_read, &handle) == 0) taken.push_back(handle);
+    EXPECT_EQ(taken.size(), 15u);
+    for (int16_t t : taken) dos_close(t);
+  }
+}
+
 TEST_F(PrintJob, AFileThatCannotMoveToItsEndShowsTheErrorAndStillGetsTheJob) {
   // A named pipe opens for reading and writing but has no end to move to.
   ScratchDir dir;
@@ -965,7 +1008,7 @@ TEST(PrintJobCli, APrinterThatRefusesEverythingIsAnErrorOnTheScreenNotACrash) {
   for (const Case& c : {Case{"/dev/full", "No space left on device"},
                         Case{"no-such-dir/printer.prn", "No such file or directory"}}) {
     CliResult r = run_surveyx(dir, "run p.prg --printer " + c.printer);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << "an output that could not be written: " << r.err;
     EXPECT_EQ(r.out, "0\n0\n");
     EXPECT_EQ(r.err, "surveyx: 0 bytes to the printer (" + c.printer + "); a write failed: " + c.reason + "\n");
   }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "chart/screen.h"
 #include "gfx/adapter.h"
 #include "gfx/font.h"
+#include "entry/bindings.h"
 #include "entry/cfuncz.h"
 #include "support/harness.h"
 #include "support/picture.h"
@@ -22,27 +24,22 @@ using testing_support::same_picture;
 class ChartScreen : public ::testing::Test {
  protected:
   void use(AdapterKind kind, Monitor monitor, int16_t mode) {
-    unbind();
+    bound_.reset();
     adapter_ = std::make_unique<gfx::Adapter>(kind, monitor, mode);
     for (const gfx::GlyphTable& t : gfx::standard_glyphs()) adapter_->set_glyphs(t);
-    previous_ = gfx::bind_adapter(adapter_.get());
-    bound_ = true;
-    chart_screen = {};
+    state_ = {};
+    entry::Bindings b;
+    b.adapter = adapter_.get();
+    b.state = &state_;
+    bound_.emplace(b);
   }
-  void TearDown() override {
-    unbind();
-    chart_screen = {};
-  }
+  void TearDown() override { bound_.reset(); }
   gfx::Adapter& screen() { return *adapter_; }
 
  private:
-  void unbind() {
-    if (bound_) gfx::bind_adapter(previous_);
-    bound_ = false;
-  }
   std::unique_ptr<gfx::Adapter> adapter_;
-  gfx::Adapter* previous_ = nullptr;
-  bool bound_ = false;
+  entry::ModuleState state_;
+  std::optional<entry::BindScope> bound_;
 };
 
 TEST(CellGrid, CellToPixelFollowsTheGridOfEachScreen) {
@@ -74,7 +71,10 @@ TEST(CellGrid, HugeCellIndexesWrapInSixteenBitsAndAZeroGridGivesZero) {
   EXPECT_EQ(cell_to_pixel(5000, cell_leading, 24, 350), 4464);
   EXPECT_EQ(cell_to_pixel(-3, cell_leading, 24, 350), -42);
   // Before any chart mode the configuration is zero: no division by zero.
-  chart_screen = {};
+  entry::ModuleState at_start;
+  entry::Bindings b;
+  b.state = &at_start;
+  entry::BindScope bound(b);
   EXPECT_EQ(cell_x(10, cell_centre), 0);
   EXPECT_EQ(cell_y(10, cell_trailing), 0);
 }
@@ -269,7 +269,6 @@ TEST(ChartCommands, CloseAndTextModeHaveTheSameEffectAndClearWorksInEveryMode) {
   using testing_support::N;
   using testing_support::C;
   for (int code : {CHART_CLOSE, CHART_TEXT_MODE}) {
-    chart_screen = {};
     runner::MachineOptions o;
     o.adapter = AdapterKind::ega;
     testing_support::Harness h(o);
@@ -286,7 +285,6 @@ TEST(ChartCommands, CloseAndTextModeHaveTheSameEffectAndClearWorksInEveryMode) {
     h.cfuncz({N(CHART_CLEAR)});
     EXPECT_TRUE(same_picture(h.machine().display().pixels(), Picture(640, 350, 0)));
   }
-  chart_screen = {};
 }
 
 }  // namespace

@@ -406,7 +406,7 @@ TEST_F(Cups, RunSendsItsPrintingAsOneJobAsTheFilePrinterGetsIt) {
   EXPECT_EQ(job->title, "jobs.prg");
   EXPECT_EQ(job->content_type, "application/vnd.cups-raw");
   EXPECT_TRUE(job->data == whole) << "the job holds exactly the bytes --printer FILE writes";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(server().wait_until_idle("raw")) << "the server still holds jobs";
   EXPECT_EQ(server().jobs_captured("raw"), before + 1) << "one CUPS job for the run";
 
   // SET PRINTER TO ends the job of the printer it leaves; cups: alone is
@@ -491,7 +491,7 @@ TEST_F(Cups, TheDemoOnAPdfQueueGivesItsPages) {
   const PdfFacts facts = pdf_facts(dir, dir / "job.pdf");
   EXPECT_EQ(facts.pages, 3);
   EXPECT_NE(facts.size.find("(A4)"), std::string::npos) << facts.size;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(server().wait_until_idle("pdf")) << "the server still holds jobs";
   EXPECT_EQ(server().jobs_captured("pdf"), before + 1) << "one job";
   EXPECT_EQ(run_surveyx(dir, "demo --printer d/x.prn").status, 2) << "the demo's file printer is its own";
 }

@@ -75,6 +75,29 @@ TEST(Demo, RunsTheSameWayFromItsExampleScriptAndAgainWithoutGrowing) {
   EXPECT_EQ(decode_png((dir / "b/screen.png").string()).pixels, decode_png((dir / "a/screen.png").string()).pixels);
 }
 
+// The README shows the demo's chart and its print as the demo writes them
+// today: the same pixels, in the same colours.
+TEST(Demo, TheReadmesPicturesAreTheOnesItWrites) {
+  ScratchDir dir;
+  ASSERT_EQ(run_surveyx(dir, "demo -o out").status, 0);
+  const std::filesystem::path images = std::filesystem::path(SURVEYX_SOURCE_DIR) / "docs/images";
+  struct Picture {
+    const char* readme;
+    const char* demo;
+  };
+  for (const Picture& p : {Picture{"demo-chart.png", "chart.png"}, Picture{"demo-print.png", "print-preview.png"}}) {
+    const DecodedPng shown = decode_png((images / p.readme).string());
+    const DecodedPng written = decode_png((dir / "out" / p.demo).string());
+    ASSERT_TRUE(shown.ok) << p.readme << ": " << shown.error;
+    ASSERT_TRUE(written.ok) << p.demo << ": " << written.error;
+    EXPECT_EQ(shown.width, written.width) << p.readme;
+    EXPECT_EQ(shown.height, written.height) << p.readme;
+    EXPECT_TRUE(shown.pixels == written.pixels && shown.palette == written.palette)
+        << "docs/images/" << p.readme << " is not what the demo writes as " << p.demo
+        << ": copy surveyx-demo/" << p.demo << " over it";
+  }
+}
+
 TEST(Demo, HerculesScreenAndBadOptions) {
   ScratchDir dir;
   CliResult r = run_surveyx(dir, "demo --adapter hercules -o herc");

@@ -361,6 +361,10 @@ TEST(GfxFont, FontDirectoryComesFromTheEnvironmentAndAMissingFontIsExplained) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find((dir / "empty" / "Uni2-VGA8.psf.gz").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot load the console font: cannot open '" +
+                         (dir / "empty" / "Uni2-VGA8.psf.gz").string() + "': No such file or directory"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("console-setup-linux"), std::string::npos) << r.err;
   }
   std::filesystem::create_directory(dir / "fonts");

@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "preview/feeder.h"
+#include "pages/feeder.h"
 #include "support/preview_support.h"
 
 namespace {

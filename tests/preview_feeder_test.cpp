@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "preview/feeder.h"
+#include "pages/feeder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "preview/feeder.h"
+#include "pages/feeder.h"
 #include "support/preview_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "preview/interpret.h"
+#include "pages/interpret.h"
 #include "preview/render.h"
 #include "support/printed_chart.h"
 

@@ -246,7 +246,6 @@ TEST_F(WindowTest, DemoShowsItsChartAtTheKeyWaitAndGoesOnWithAKey) {
     std::this_thread::sleep_for(20ms);
   }
   ASSERT_TRUE(std::filesystem::exists(dir_ / "d/chart.png")) << err();
-  std::this_thread::sleep_for(100ms);  // the file is renamed into place whole; let the window catch up
   const DecodedPng expected = decode_png((dir_ / "d/chart.png").string());
   ASSERT_TRUE(expected.ok) << expected.error;
 

@@ -7,16 +7,9 @@
 
 #include "host/host.h"
 
-namespace {
-
-// The latest replacement result. The size is the 16-bit block size as the
-// record keeps it, signed; 0 means no block is recorded.
-struct work_buffer_record {
-  char* block;
-  int16_t size;
-};
-
 work_buffer_record work_buffer{nullptr, 0};
+
+namespace {
 
 // The host's strings and blocks are at most 65,535 bytes; a result also
 // needs its terminating zero, so the longest result is 65,534 bytes.

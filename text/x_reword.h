@@ -12,6 +12,16 @@
 
 #include <cstdint>
 
+// The latest replacement result. The size is the 16-bit block size as the
+// record keeps it, signed; 0 means no block is recorded.
+struct work_buffer_record {
+  char* block;
+  int16_t size;
+};
+
+// All zero when the program starts.
+extern work_buffer_record work_buffer;
+
 // Replaces the first occurrence of `search` in `text` by `replacement`, or,
 // with `every` not 0, every occurrence, each new search starting again from
 // the beginning of the new text (so " me me " becomes " myself myself ": the

@@ -333,18 +333,3 @@ void ScreenWindow::wait_for_dismissal() {
 }
 
 }  // namespace window
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SURVEYX_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SURVEYX_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef SURVEYX_LEAK_CHECKED
-// Xlib and libdbus (SDL opens a D-Bus connection for input methods and the
-// screen saver) keep a few blocks to the end of the process, which
-// LeakSanitizer would report at every exit of a run with a window.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libX11.so\nleak:libdbus-1.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif

@@ -53,10 +53,17 @@ field Recommends | grep -qw cups || fail "Recommends has no cups: $(field Recomm
 echo "ok   control: $(field Package) $(field Version) $(field Architecture); Depends: $depends"
 
 listing=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
-for f in ./usr/bin/surveyx ./usr/lib/surveyx/surveyx-preview.so ./usr/share/man/man1/surveyx.1.gz ./usr/share/doc/surveyx/copyright \
-         ./usr/share/doc/surveyx/changelog.Debian.gz ./usr/share/doc/surveyx/README.md; do
+for f in ./usr/bin/surveyx ./usr/share/man/man1/surveyx.1.gz ./usr/share/doc/surveyx/copyright \
+         ./usr/share/doc/surveyx/changelog.Debian.gz ./usr/share/doc/surveyx/README.md \
+         ./usr/share/lintian/overrides/surveyx; do
   echo "$listing" | grep -qx "$f" || fail "the package has no $f"
 done
+# The print preview module, in a private folder of the library folder.
+echo "$listing" | grep -qE '^\./usr/lib/(.*/)?surveyx/preview/surveyx-preview\.so$' ||
+  fail "the package has no surveyx/preview/surveyx-preview.so under /usr/lib"
+# No public shared library: no maintainer scripts (ldconfig) at all.
+scripts=$(dpkg-deb -I "$deb" | grep -oE '\b(preinst|postinst|prerm|postrm|triggers)\b' | sort -u | tr '\n' ' ')
+[ -z "$scripts" ] || fail "the package has maintainer scripts or triggers: $scripts"
 if [ "$cups" -eq 1 ]; then
   for f in ./usr/lib/cups/filter/surveyxtopdf ./usr/share/cups/mime/surveyx.types ./usr/share/cups/mime/surveyx.convs; do
     echo "$listing" | grep -qx "$f" || fail "the package has no $f"
@@ -75,16 +82,19 @@ else
   sed 's/^/  /' "$work/demo.log"
 fi
 
-# Debian's own check of the package: errors would keep it from an office's
-# machines (apt refuses nothing lintian finds, but a package with errors is
-# broken in a way Debian's tools know of).
+# Debian's own check of the package: no errors (they would keep it from an
+# office's machines: apt refuses nothing lintian finds, but a package with
+# errors is broken in a way Debian's tools know of) and no warnings. No tag
+# is accepted here; the one the package overrides (initial-upload-closes-
+# no-bugs, packaging/lintian-overrides) lintian leaves out by itself.
 if command -v lintian >/dev/null 2>&1; then
-  lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1)
-  if echo "$lintian_out" | grep -q '^E: '; then
-    fail "lintian reports errors:"
+  # Its note that it runs as root is about the machine, not the package.
+  lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -vx 'running with root privileges is not recommended!')
+  if echo "$lintian_out" | grep -qE '^[EW]: '; then
+    fail "lintian reports errors or warnings:"
     echo "$lintian_out" | sed 's/^/  /'
   else
-    echo "ok   lintian: no errors"
+    echo "ok   lintian: no errors, no warnings"
   fi
 else
   echo "note lintian is not installed (Debian package lintian): the package was not checked by it"

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix, then the installed program's demo
-# run from another directory; with a Harbour install, a Harbour program
-# built against the installed surveyx.hbc, from another directory again.
-#   install.sh --build DIR --work DIR [--hbmk2 PATH --harbour-test PRG [--ldflags FLAGS]]
+# run from another directory, the README's commands run by the test suite's
+# Readme tests on the installed program, its README and its examples; with
+# a Harbour install, a Harbour program built against the installed
+# surveyx.hbc, from another directory again.
+#   install.sh --build DIR --work DIR [--tests SURVEYX_TESTS]
+#              [--hbmk2 PATH --harbour-test PRG [--ldflags FLAGS]]
 set -uo pipefail
-build="" work="" hbmk2="" harbour_test="" ldflags=()
+build="" work="" tests="" hbmk2="" harbour_test="" ldflags=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
+    --tests) tests="$2"; shift 2 ;;
     --hbmk2) hbmk2="$2"; shift 2 ;;
     --harbour-test) harbour_test="$2"; shift 2 ;;
     # Flags the libraries need at link time (a sanitizer build's runtime).
@@ -33,9 +37,12 @@ outside=$(grep -v "^$prefix/" "$build/install_manifest.txt")
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
 
 for f in bin/surveyx share/man/man1/surveyx.1.gz share/doc/surveyx/README.md share/doc/surveyx/copyright \
-         share/doc/surveyx/changelog.Debian.gz share/doc/surveyx/docs/preview.md share/doc/surveyx/examples/demo.prg; do
+         share/doc/surveyx/docs/preview.md share/doc/surveyx/examples/demo.prg; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+# What only the Debian package has: its changelog and lintian's overrides.
+debian_only=$(cd "$prefix" && find . -name 'changelog.Debian*' -o -path '*/lintian*' | sort)
+[ -z "$debian_only" ] || fail "Debian-only files installed: $debian_only"
 [ -x "$prefix/bin/surveyx" ] || fail "bin/surveyx is not executable"
 man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/surveyx.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "the installed manual page: $man_warnings"
@@ -51,6 +58,16 @@ if (cd "$work/elsewhere" && env -u SURVEYX_FONT_DIR -u SURVEYX_BINARY "$prefix/b
 else
   fail "the installed demo:"
   sed 's/^/  /' "$work/demo.log"
+fi
+
+if [ -n "$tests" ]; then
+  if (cd "$work/elsewhere" && env -u SURVEYX_FONT_DIR SURVEYX_BINARY="$prefix/bin/surveyx" \
+      SURVEYX_DOC_DIR="$prefix/share/doc/surveyx" "$tests" --gtest_filter='Readme.*' >"$work/readme.log" 2>&1); then
+    echo "ok   the README's commands on the installed program"
+  else
+    fail "the README's commands on the installed program:"
+    sed 's/^/  /' "$work/readme.log"
+  fi
 fi
 
 if [ -n "$hbmk2" ]; then

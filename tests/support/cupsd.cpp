@@ -122,18 +122,41 @@ std::string PrivateCupsd::start() {
     fs::create_directories(root_ / d);
     fs::permissions(root_ / d, dir_perms);
   }
-  // Filters: the system's, and the project's own copied beside them (a
-  // scheduler running as root runs only programs owned by root that no one
-  // else may change, in folders of the same kind).
+  // Filters: the system's, each a link to the installed program, and the
+  // project's own copied beside them (a scheduler running as root runs only
+  // programs owned by root that no one else may change, in folders of the
+  // same kind). An installed surveyx filter is not linked: the server has the
+  // build's own filter or, standing for a machine without surveyx, none.
+  // Nothing is written through a link, so the installed files stay as they
+  // are.
   std::error_code ec;
   if (fs::is_directory(system_filters, ec)) {
-    for (const fs::directory_entry& e : fs::directory_iterator(system_filters)) {
+    for (const fs::directory_entry& e : fs::directory_iterator(system_filters, ec)) {
+      if (e.path().filename() == own_filter.filename() || e.path().filename() == "surveyxtopdf") continue;
       fs::create_symlink(e.path(), root_ / "serverbin/filter" / e.path().filename(), ec);
     }
   }
   if (project_files_) {
-    fs::copy_file(own_filter, root_ / "serverbin/filter/surveyxtopdf", fs::copy_options::overwrite_existing);
-    fs::permissions(root_ / "serverbin/filter/surveyxtopdf", dir_perms);
+    const fs::path copy = root_ / "serverbin/filter/surveyxtopdf";
+    if (fs::is_symlink(fs::symlink_status(copy, ec))) return "a link stands where the build's filter is to be copied: " + copy.string();
+    fs::copy_file(own_filter, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, dir_perms);
+  }
+  // The system's data (DataDir), each entry a link, but its MIME folder a
+  // folder of the server's own with links to the system's MIME files less
+  // an installed surveyx's: the project's MIME files come from ServerRoot
+  // when the server is to have them, and not at all when it stands for a
+  // machine without surveyx.
+  const fs::path system_data = "/usr/share/cups";
+  fs::create_directories(root_ / "data/mime");
+  for (const char* d : {"data", "data/mime"}) fs::permissions(root_ / d, dir_perms);
+  if (fs::is_directory(system_data, ec)) {
+    for (const fs::directory_entry& e : fs::directory_iterator(system_data, ec)) {
+      if (e.path().filename() != "mime") fs::create_symlink(e.path(), root_ / "data" / e.path().filename(), ec);
+    }
+    for (const fs::directory_entry& e : fs::directory_iterator(system_data / "mime", ec)) {
+      if (e.path().stem() != "surveyx") fs::create_symlink(e.path(), root_ / "data/mime" / e.path().filename(), ec);
+    }
   }
   for (const char* d : {"daemon", "cgi-bin", "notifier", "driver"}) {
     if (fs::exists(fs::path("/usr/lib/cups") / d)) fs::create_symlink(fs::path("/usr/lib/cups") / d, root_ / "serverbin" / d, ec);
@@ -170,7 +193,7 @@ std::string PrivateCupsd::start() {
            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   put_file(root_ / "conf/cups-files.conf",
            "ServerRoot " + r + "/conf\nRequestRoot " + r + "/spool\nTempDir " + r + "/spool/tmp\nCacheDir " + r +
-               "/cache\nStateDir " + r + "/state\nServerBin " + r + "/serverbin\nAccessLog " + r +
+               "/cache\nStateDir " + r + "/state\nServerBin " + r + "/serverbin\nDataDir " + r + "/data\nAccessLog " + r +
                "/log/access_log\nErrorLog " + r + "/log/error_log\nPageLog " + r +
                "/log/page_log\nFileDevice Yes\nPrintcap " + r + "/state/printcap\nUser " + user + "\nGroup " + group_name + "\nSystemGroup " +
                system_group + "\nSandboxing Relaxed\n",
@@ -248,6 +271,19 @@ int PrivateCupsd::jobs_captured(const std::string& queue) const {
     n += e.path().extension() == ".prn";
   }
   return n;
+}
+
+bool PrivateCupsd::wait_until_idle(const std::string& queue, std::chrono::seconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::string pending;
+    // lpstat -o lists the jobs not completed yet, one a line.
+    if (run("lpstat -o " + quoted(queue), &pending) == 0 && pending.find_first_not_of(" \n") == std::string::npos) {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 std::optional<CapturedJob> PrivateCupsd::wait_for_job(const std::string& queue, int n,

@@ -4,7 +4,10 @@
 // project's filter and MIME files in its search path, and a capture
 // backend of the tests' own that copies each job it is given to a file.
 // It is started by the constructor and stopped by the destructor; when it
-// cannot start, skip_reason() says why.
+// cannot start, skip_reason() says why. It writes only into its temporary
+// directory, never through a link out of it, and takes nothing of an
+// installed surveyx (filter or MIME files): the project's own come from the
+// build.
 #pragma once
 
 #include <sys/types.h>
@@ -54,6 +57,11 @@ class PrivateCupsd {
                                           std::chrono::seconds timeout = std::chrono::seconds(30)) const;
   // The number of jobs the queue's backend has finished.
   int jobs_captured(const std::string& queue) const;
+  // Waits until the server holds no job of the queue that has not completed
+  // (every job it was given has been through the backend, or failed), so
+  // that jobs_captured() then counts every job that will ever come. Gives
+  // false when jobs are still there at the deadline.
+  bool wait_until_idle(const std::string& queue, std::chrono::seconds timeout = std::chrono::seconds(30)) const;
 
   // Stops the server now (also done by the destructor).
   void stop();

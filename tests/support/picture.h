@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +18,17 @@
 
 namespace testing_support {
 
-// A picture of palette indexes, row by row, to build expectations in.
+using Tile = std::array<uint8_t, 8>;  // byte r for rows y mod 8 = r, bit 7 for x mod 8 = 0
+
+// A picture of palette indexes, row by row, to build expectations in: a
+// tiny painter independent of the emulated adapter, so a test can state
+// "inside this rectangle colour A in this pattern, elsewhere 0" and compare
+// the whole framebuffer against it.
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;
+  // Pixels whose colour the picture leaves open (empty: none).
+  std::vector<bool> ignored;
   Picture(int w, int h, uint8_t fill = 0)
       : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
   uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x]; }
@@ -33,25 +43,65 @@ struct Picture {
       }
     }
   }
+  // A pixel; one off the picture is left out.
+  void set(int x, int y, uint8_t colour) {
+    if (x >= 0 && y >= 0 && x < width && y < height) at(x, y) = colour;
+  }
+  // Every pixel of the rectangle whose tile bit is set, phased on screen
+  // coordinates; corners inclusive.
+  void fill(int x1, int y1, int x2, int y2, uint8_t colour, const Tile& tile = solid) {
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) {
+        if (tile[y & 7] & (0x80 >> (x & 7))) set(x, y, colour);
+      }
+    }
+  }
+  void outline(int x1, int y1, int x2, int y2, uint8_t colour) {
+    hline(x1, x2, y1, colour);
+    hline(x1, x2, y2, colour);
+    vline(x1, y1, y2, colour);
+    vline(x2, y1, y2, colour);
+  }
+  // A horizontal line from x1 to x2 (x1 <= x2) in a 16-bit line pattern
+  // starting with bit 15 at x1.
+  void hline(int x1, int x2, int y, uint8_t colour, uint16_t pattern = 0xFFFF) {
+    for (int x = x1; x <= x2; ++x) {
+      if (pattern & (0x8000u >> ((x - x1) & 15))) set(x, y, colour);
+    }
+  }
+  void vline(int x, int y1, int y2, uint8_t colour) {
+    for (int y = y1; y <= y2; ++y) set(x, y, colour);
+  }
+  // Leaves the rectangle's colours open, such as the glyphs of text cells,
+  // which depend on the font the adapter has.
+  void ignore(int x1, int y1, int x2, int y2) {
+    if (ignored.empty()) ignored.assign(pixels.size(), false);
+    for (int y = std::max(y1, 0); y <= y2 && y < height; ++y) {
+      for (int x = std::max(x1, 0); x <= x2 && x < width; ++x) ignored[static_cast<std::size_t>(y) * width + x] = true;
+    }
+  }
+
+  static constexpr Tile solid{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 };
 
-// Every pixel equal; on a mismatch tells how many differ and where the first
-// one is.
+// Every pixel equal but those left open; on a mismatch tells how many differ
+// and names the first few by coordinates.
 inline ::testing::AssertionResult same_picture(std::span<const uint8_t> actual, const Picture& expected) {
   if (actual.size() != expected.pixels.size()) {
     return ::testing::AssertionFailure() << "picture of " << actual.size() << " pixels, expected "
                                          << expected.pixels.size();
   }
-  std::size_t differ = 0, first = 0;
+  std::ostringstream diffs;
+  std::size_t differ = 0;
+  const auto w = static_cast<std::size_t>(expected.width);
   for (std::size_t i = 0; i < actual.size(); ++i) {
-    if (actual[i] != expected.pixels[i]) {
-      if (differ++ == 0) first = i;
+    if (actual[i] == expected.pixels[i] || (!expected.ignored.empty() && expected.ignored[i])) continue;
+    if (++differ <= 8) {
+      diffs << " (" << i % w << ", " << i / w << ") " << int(actual[i]) << ", expected " << int(expected.pixels[i]) << ";";
     }
   }
   if (differ == 0) return ::testing::AssertionSuccess();
-  const auto w = static_cast<std::size_t>(expected.width);
-  return ::testing::AssertionFailure() << differ << " pixels differ; the first at (" << first % w << ", " << first / w
-                                       << "): " << int(actual[first]) << ", expected " << int(expected.pixels[first]);
+  return ::testing::AssertionFailure() << differ << " pixels differ:" << diffs.str();
 }
 
 // A PNG file decoded without any transformation but the unpacking of

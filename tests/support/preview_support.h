@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/interpret.h"
+#include "pages/interpret.h"
 #include "preview/render.h"
 
 namespace testing_support {

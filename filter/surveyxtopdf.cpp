@@ -1,0 +1,80 @@
+// surveyxtopdf: the CUPS filter that prints the printer data of an 8-pin
+// ESC/P dot-matrix or a PCL page printer on any queue, by turning it into
+// PDF through the print preview.
+//
+// Called as every CUPS filter is: surveyxtopdf job user title copies
+// options [file]. The data is the file, or standard input when none is
+// given; the PDF goes to standard output; messages go to standard error as
+// "ERROR:" and "INFO:" lines, which the scheduler shows as the job's state.
+// Exit status 0 when the PDF was written, 1 when the job failed (the
+// scheduler then stops the job and tells why). Copies are left to the
+// filters after it, which make them from the PDF.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/write_all.h"
+#include "filter/pdf.h"
+#include "preview/fonts.h"
+
+namespace {
+
+bool read_all(int fd, std::vector<std::uint8_t>& data) {
+  std::uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    data.insert(data.end(), buffer, buffer + n);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::atexit(preview::release_font_caches);
+  if (argc < 6 || argc > 7) {
+    std::fprintf(stderr, "Usage: surveyxtopdf job-id user title copies options [file]\n");
+    return 1;
+  }
+  std::vector<std::uint8_t> data;
+  if (argc == 7) {
+    const int fd = ::open(argv[6], O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !read_all(fd, data)) {
+      std::fprintf(stderr, "ERROR: surveyxtopdf: cannot read %s: %s\n", argv[6], std::strerror(errno));
+      if (fd >= 0) ::close(fd);
+      return 1;
+    }
+    ::close(fd);
+  } else if (!read_all(STDIN_FILENO, data)) {
+    std::fprintf(stderr, "ERROR: surveyxtopdf: cannot read the job's data: %s\n", std::strerror(errno));
+    return 1;
+  }
+
+  std::string unknown;
+  const preview::Paper paper = cupsprint::paper_from_options(argv[5], unknown).value_or(preview::Paper::a4);
+  if (!unknown.empty()) std::fprintf(stderr, "INFO: surveyxtopdf: paper size %s is not known; printing on A4\n", unknown.c_str());
+
+  const cupsprint::PdfResult result = cupsprint::printer_data_to_pdf(data, paper);
+  for (const std::string& notice : result.notices) std::fprintf(stderr, "INFO: surveyxtopdf: %s\n", notice.c_str());
+  if (result.pdf.empty()) {
+    std::fprintf(stderr, "ERROR: surveyxtopdf: %s\n", result.error.c_str());
+    return 1;
+  }
+  if (const int e = base::write_all(STDOUT_FILENO, result.pdf)) {
+    std::fprintf(stderr, "ERROR: surveyxtopdf: cannot write the PDF: %s\n", std::strerror(e));
+    return 1;
+  }
+  std::fprintf(stderr, "INFO: surveyxtopdf: %zu page%s on %s\n", result.pages, result.pages == 1 ? "" : "s",
+               paper == preview::Paper::a4 ? "A4" : "Letter");
+  return 0;
+}

@@ -1,0 +1,132 @@
+#include "pages/feeder.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace preview {
+namespace {
+
+// A pass struck twice, or the same line overprinted again and again, adds
+// dots that are already there. Duplicates are folded away whenever the
+// list has doubled, so the list stays bounded by the dots of the sheet.
+constexpr std::size_t compact_threshold = std::size_t{1} << 16;
+
+}  // namespace
+
+PageFeeder::PageFeeder(const Sheet& sheet) : sheet_(sheet) {}
+
+void PageFeeder::put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint16_t h, bool struck) {
+  mark();
+  if (x < 0 || y < 0 || x >= sheet_.printable_width || y >= sheet_.printable_height) return;
+  dots_.push_back(Dot{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), w, h, struck});
+  if (dots_.size() >= compact_threshold && dots_.size() >= 2 * compacted_size_) compact();
+}
+
+void PageFeeder::put_text(TextRun run) {
+  mark();
+  const Sheet& s = sheet_;
+  if (run.pitch <= 0 || run.size <= 0) return;
+  // Characters whose origin lies outside the printable area are lost, as
+  // a printer drops what it cannot reach. Along the line: at 0 degrees the
+  // origin is the left edge of the character's cell.
+  const Heading h = heading_of(run.direction);
+  const auto origin = [&](std::int64_t i) {
+    return std::pair{run.x + h.x * i * run.pitch, run.baseline + h.y * i * run.pitch};
+  };
+  const auto inside = [&](std::int64_t i) {
+    const auto [x, y] = origin(i);
+    return x >= 0 && x < s.printable_width && y >= 0 && y < s.printable_height;
+  };
+  // The characters in the printable area are one stretch of the line.
+  std::size_t first = 0;
+  while (first < run.text.size() && !inside(static_cast<std::int64_t>(first))) ++first;
+  std::size_t end = first;
+  while (end < run.text.size() && inside(static_cast<std::int64_t>(end))) ++end;
+  if (first == end) return;
+  const auto [x, y] = origin(static_cast<std::int64_t>(first));
+  run.x = static_cast<std::int32_t>(x);
+  run.baseline = static_cast<std::int32_t>(y);
+  run.text = run.text.substr(first, end - first);
+  // A run goes on the one before when it continues it: same line, same
+  // type, the next cell.
+  if (!runs_.empty()) {
+    TextRun& last = runs_.back();
+    const std::int64_t along = std::int64_t{last.pitch} * static_cast<std::int64_t>(last.text.size());
+    if (last.direction == run.direction && last.pitch == run.pitch && last.size == run.size &&
+        last.width == run.width && last.face == run.face && last.style == run.style &&
+        std::int64_t{last.x} + h.x * along == run.x && std::int64_t{last.baseline} + h.y * along == run.baseline) {
+      last.text += run.text;
+      return;
+    }
+  }
+  runs_.push_back(std::move(run));
+}
+
+void PageFeeder::put_area(Area area) {
+  mark();
+  const std::int64_t left = std::max<std::int64_t>(0, area.x);
+  const std::int64_t top = std::max<std::int64_t>(0, area.y);
+  const std::int64_t right = std::min<std::int64_t>(sheet_.printable_width, std::int64_t{area.x} + area.w);
+  const std::int64_t bottom = std::min<std::int64_t>(sheet_.printable_height, std::int64_t{area.y} + area.h);
+  if (right <= left || bottom <= top) return;
+  area.x = static_cast<std::int32_t>(left);
+  area.y = static_cast<std::int32_t>(top);
+  area.w = static_cast<std::int32_t>(right - left);
+  area.h = static_cast<std::int32_t>(bottom - top);
+  areas_.push_back(area);
+}
+
+void PageFeeder::compact() {
+  // The interpreters put the dots down mostly in order, row after row or
+  // line after line; a pass struck again, or an image set beside another
+  // on the same line, starts a new ascending run. The runs are merged
+  // pairwise, each merge only over the stretch where the two overlap.
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t i = std::max<std::size_t>(compacted_size_, 1); i < dots_.size(); ++i) {
+    if (dots_[i] < dots_[i - 1]) bounds.push_back(i);
+  }
+  bounds.push_back(dots_.size());
+  // Dots in no order to speak of (runs of a few dots each) are sorted
+  // faster than merged.
+  if (bounds.size() > 2 + dots_.size() / 64) {
+    std::sort(dots_.begin(), dots_.end());
+    bounds = {0, dots_.size()};
+  }
+  while (bounds.size() > 2) {
+    std::vector<std::size_t> merged{0};
+    std::size_t k = 0;
+    for (; k + 2 < bounds.size(); k += 2) {
+      merge_runs(bounds[k], bounds[k + 1], bounds[k + 2]);
+      merged.push_back(bounds[k + 2]);
+    }
+    if (k + 1 < bounds.size()) merged.push_back(bounds[k + 1]);  // the odd run out
+    bounds = std::move(merged);
+  }
+  dots_.erase(std::unique(dots_.begin(), dots_.end()), dots_.end());
+  compacted_size_ = dots_.size();
+}
+
+void PageFeeder::merge_runs(std::size_t from, std::size_t middle, std::size_t to) {
+  const auto mid = dots_.begin() + static_cast<std::ptrdiff_t>(middle);
+  const auto first = std::upper_bound(dots_.begin() + static_cast<std::ptrdiff_t>(from), mid, *mid);
+  const auto last = std::lower_bound(mid, dots_.begin() + static_cast<std::ptrdiff_t>(to), *(mid - 1));
+  std::inplace_merge(first, mid, last);
+}
+
+bool PageFeeder::eject() {
+  compact();
+  done_.push_back(Page{sheet_, std::move(dots_), std::move(runs_), std::move(areas_)});
+  dots_.clear();
+  runs_.clear();
+  areas_.clear();
+  compacted_size_ = 0;
+  marked_ = false;
+  return done_.size() <= max_pages;
+}
+
+std::vector<Page> PageFeeder::finish() {
+  if (marked_) eject();
+  return std::move(done_);
+}
+
+}  // namespace preview

@@ -1,0 +1,69 @@
+// The paper path shared by the interpreters: the sheet being printed on,
+// the sheets already out, and where a page ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "pages/page.h"
+
+namespace preview {
+
+// More sheets than this from one stream is taken for damaged data (a run
+// of form feeds) rather than a print.
+inline constexpr std::size_t max_pages = 1000;
+
+class PageFeeder {
+ public:
+  explicit PageFeeder(const Sheet& sheet);
+
+  const Sheet& sheet() const { return sheet_; }
+  // Sheets of another kind from the open page on, for a job in another
+  // printer language. Only between pages: the open page holds nothing.
+  void load(const Sheet& sheet) { sheet_ = sheet; }
+
+  // Puts a dot on the current sheet. A dot outside the printable area is
+  // lost, as the printer loses it.
+  void put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint16_t h, bool struck = true);
+  // Text set in the printer's type, and an area filled (a rule, a shaded
+  // box). Positions as for dots; what reaches off the sheet is cut there.
+  void put_text(TextRun run);
+  void put_area(Area area);
+  // Something was printed that leaves no dot (a blank).
+  void mark() {
+    if (!marked_) marked_at_ = reading_at_;
+    marked_ = true;
+  }
+  bool marked() const { return marked_; }
+
+  // The offset of the command being read, told by the interpreter before
+  // each one, so that a page can name the command that began it.
+  void reading_at(std::size_t offset) { reading_at_ = offset; }
+  // The offset of the command that first printed on the open page.
+  std::size_t marked_at() const { return marked_at_; }
+
+  // Ends the current page, marked or not, and starts a blank one. False
+  // when that passes max_pages.
+  bool eject();
+  // The pages; the open page comes last when anything was printed on it.
+  std::vector<Page> finish();
+
+ private:
+  // Puts the dots in order and folds away those put twice.
+  void compact();
+  // Merges the ascending runs [from, middle) and [middle, to) of dots_.
+  void merge_runs(std::size_t from, std::size_t middle, std::size_t to);
+
+  Sheet sheet_;
+  std::vector<Page> done_;
+  std::vector<Dot> dots_;
+  std::vector<TextRun> runs_;
+  std::vector<Area> areas_;
+  std::size_t compacted_size_ = 0;
+  bool marked_ = false;
+  std::size_t reading_at_ = 0;
+  std::size_t marked_at_ = 0;
+};
+
+}  // namespace preview

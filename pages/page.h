@@ -1,0 +1,172 @@
+// Sheets of paper and the dots a printer put on them.
+//
+// The interpreters of printer data (pages/interpret.h) leave a list of
+// pages; each page knows its sheet (size, printable area, the units the
+// printer addresses it in) and holds what was put on it in those units:
+// the dots of bit images and raster graphics, the runs of text the printer
+// set in its own type, and the filled areas (rules, shaded boxes) of a page
+// printer. The painting routine (preview/paint.h) draws a page through
+// cairo for both the pictures (preview/render.h) and the PDF.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace preview {
+
+// The sheets a printer may be loaded with; a page printer may also be
+// told to use legal or executive.
+enum class Paper { a4, letter, legal, executive };
+
+// A dot-matrix pin strikes a round dot about 1/72 inch across; a page
+// printer blackens a square raster cell.
+enum class DotShape { round_pin, square_cell };
+
+// A sheet as one kind of printer sees it. All lengths are in the sheet's
+// units: 1/units_x inch across, 1/units_y inch down.
+struct Sheet {
+  int units_x = 0;
+  int units_y = 0;
+  std::int32_t width = 0;  // the whole sheet
+  std::int32_t height = 0;
+  // Top left of the printable area on the sheet: where the print head
+  // starts at the left margin and top of form; for a page printer the left
+  // edge of its logical page and the top of the band its engine can mark
+  // (the logical page itself starts at the sheet's top edge).
+  std::int32_t origin_x = 0;
+  std::int32_t origin_y = 0;
+  std::int32_t printable_width = 0;
+  std::int32_t printable_height = 0;
+  DotShape shape = DotShape::round_pin;
+  // The grid of a page without any dot, for the exact rendering.
+  std::int32_t blank_step_x = 1;
+  std::int32_t blank_step_y = 1;
+  // The dot grid the printer builds its characters and fill patterns on,
+  // the finest grid of the exact rendering of a page with text.
+  std::int32_t type_step_x = 1;
+  std::int32_t type_step_y = 1;
+
+  bool operator==(const Sheet&) const = default;
+};
+
+// An 8-pin dot-matrix printer addresses 1/720 inch across (every bit-image
+// density divides 720) and 1/216 inch down (the finest line feed).
+Sheet dot_matrix_sheet(Paper paper);
+// A page printer in 1/600 inch both ways (every raster resolution divides
+// it); in landscape the logical page is turned a quarter, and the sheet is
+// shown turned with it, so that the page reads upright.
+Sheet page_printer_sheet(Paper paper, bool landscape = false);
+
+// One dot, relative to the top left of the printable area. (w, h) is the
+// cell it was addressed in: one column of its bit-image density by one pin
+// row (3/216 inch), or one raster cell.
+struct Dot {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint16_t w = 1;
+  std::uint16_t h = 1;
+  // False for a dot the data asked for but the pin could not strike: at the
+  // high-speed densities a pin cannot fire in the column right after one
+  // where it fired.
+  bool struck = true;
+
+  // Top to bottom, then left to right: the order in which a page printer
+  // puts its rows down, and a dot-matrix printer its lines, pin by pin.
+  friend auto operator<=>(const Dot& a, const Dot& b) {
+    return std::tie(a.y, a.x, a.w, a.h, a.struck) <=> std::tie(b.y, b.x, b.w, b.h, b.struck);
+  }
+  bool operator==(const Dot&) const = default;
+};
+
+// The type a run of text is set in. A printer's fixed-pitch type (draft,
+// Courier, Line Printer) is drawn with a monospaced outline font; the
+// proportional typefaces a page printer may be asked for with fonts of
+// the same metrics: Times with a serif face, Univers and the like with a
+// sans-serif face (docs/preview.md).
+enum class Typeface : std::uint8_t { fixed, serif, sans };
+
+struct TextStyle {
+  bool bold = false;           // emphasized, or a heavy stroke weight
+  bool italic = false;
+  bool double_strike = false;  // each line struck twice, the second 1/216 inch lower
+  bool underline = false;
+  bool operator==(const TextStyle&) const = default;
+};
+
+// The way a page printer's print direction turns what it prints: 0, 90,
+// 180 or 270 degrees counter-clockwise on the sheet. The step, in the
+// sheet's axes (y down), from one character to the next along its line:
+// to the right, up, to the left, down.
+struct Heading {
+  int x = 1;
+  int y = 0;
+};
+constexpr Heading heading_of(std::uint16_t direction) {
+  switch (direction) {
+    case 90:
+      return {0, -1};
+    case 180:
+      return {-1, 0};
+    case 270:
+      return {0, 1};
+    default:
+      return {1, 0};
+  }
+}
+
+// Characters set one after another at a fixed pitch on one line. Lengths
+// in the sheet's units, relative to the top left of the printable area.
+// In a turned print direction the line runs the way heading_of() says and
+// the letters are turned with it; (x, baseline) is then the first
+// character's origin, the start of its baseline as it reads.
+struct TextRun {
+  std::int32_t x = 0;         // left edge of the first character's cell
+  std::int32_t baseline = 0;  // the line the letters stand on
+  std::int32_t pitch = 1;     // across, from one character's cell to the next
+  std::int32_t size = 1;      // the type's body height (its em), down
+  // The em across: 0 for fixed-pitch type, whose letters fill their pitch
+  // (condensed and double width are the same letters narrower or wider).
+  std::int32_t width = 0;
+  Typeface face = Typeface::fixed;
+  TextStyle style;
+  std::u32string text;  // as Unicode, one code point a cell; U+0020 leaves the cell blank
+  std::uint16_t direction = 0;  // degrees counter-clockwise: 0, 90, 180, 270
+
+  bool operator==(const TextRun&) const = default;
+};
+
+// How a filled area is filled, as a page printer fills it: black, one of
+// its shading levels (the percentage of dots that print) or one of its six
+// cross-hatch patterns.
+enum class Fill : std::uint8_t { solid, shading, hatch };
+
+struct Area {
+  std::int32_t x = 0;  // relative to the top left of the printable area
+  std::int32_t y = 0;
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  Fill fill = Fill::solid;
+  // Shading: percent of the dots black (1 to 100). Hatch: pattern 1 to 6
+  // (horizontal, vertical, rising and falling diagonal lines, square and
+  // diagonal cross-hatch).
+  std::uint8_t level = 100;
+  // The print direction the area was filled in: its pattern is turned
+  // with it, degrees counter-clockwise (0, 90, 180, 270).
+  std::uint16_t direction = 0;
+
+  bool operator==(const Area&) const = default;
+};
+
+struct Page {
+  Sheet sheet;
+  std::vector<Dot> dots;  // in their order (above), each once
+  std::vector<TextRun> runs{};  // in the order printed
+  std::vector<Area> areas{};    // in the order printed
+
+  bool operator==(const Page&) const = default;
+};
+
+}  // namespace preview
