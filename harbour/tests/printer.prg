@@ -42,6 +42,17 @@ PROCEDURE Main()
    END SEQUENCE
    cStream := hb_MemoRead( "surveyx-unsent-1.prn" )
    Check( "cups: the job kept whole", cStream, Replicate( Chr( 10 ) + Chr( 12 ), 2 ) )
+
+   /* The idle time ends the job while the program goes on; the program
+    * hears of the job that could not be sent at its next call. */
+   Check( "idle: set", SX_PRINTER( "cups:nosuch", 0.2 ), .T. )
+   Check( "idle: print", CFUNCZ( 31, 1, 0, " " ), 0 )
+   hb_idleSleep( 1.5 )
+   Check( "idle: kept while the program waits", hb_MemoRead( "surveyx-unsent-2.prn" ), Chr( 10 ) + Chr( 12 ) )
+   oErr := ErrorOf( {|| CFUNCZ( 51 ) } )
+   Check( "idle: raised at the next call", iif( oErr == NIL, "none", oErr:subSystem + "/" + hb_ntos( oErr:subCode ) ), "SURVEYX/5" )
+   Check( "idle: raised once", ErrorOf( {|| CFUNCZ( 51 ) } ), NIL )
+   SX_PRINTER()
    Check( "cups: bad idle time", ErrorOf( {|| SX_PRINTER( , -1 ) } ):subCode, 2 )
    Check( "cups: bad language", ErrorOf( {|| SX_PRINTER( , , "postscript" ) } ):subCode, 2 )
    SX_PRINTER( , 5, "escp" )
