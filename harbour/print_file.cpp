@@ -74,7 +74,9 @@ namespace harbour {
 namespace {
 
 HB_FILE_FUNCS driver_functions();
-const HB_FILE_FUNCS& functions() {
+// The one table: registered (Harbour fills the functions a printer has
+// not, reading, locking, with its own that fail) and in every file made.
+HB_FILE_FUNCS& functions() {
   static HB_FILE_FUNCS funcs = driver_functions();
   return funcs;
 }
@@ -203,8 +205,7 @@ void start_print_files() {
     const std::lock_guard lock(state().mutex);
     state().settings.idle = idle;
   }
-  static HB_FILE_FUNCS registered = functions();
-  hb_fileRegisterPart(&registered);
+  hb_fileRegisterPart(&functions());
   hb_setListenerAdd(&follow_setting);
   hb_vmAtExit(&at_exit, nullptr);
   install_system_printer();
