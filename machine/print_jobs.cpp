@@ -96,8 +96,11 @@ void PrintSpooler::run() {
     // Under the lock: a write that comes meanwhile waits for the job to
     // be handed on, and belongs to the next one.
     if (auto error = printer_.end_job()) {
-      failures_.push_back(*error);
-      if (report_) report_(*error);
+      if (report_) {
+        report_(*error);
+      } else {
+        failures_.push_back(*error);
+      }
     }
   }
 }

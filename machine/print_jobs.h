@@ -54,11 +54,12 @@ class PrintSpooler final : public dos::PrinterDevice {
   void set_idle(std::chrono::milliseconds idle);
   std::chrono::milliseconds idle() const;
 
-  // Called on the idle thread with what went wrong with a job the idle
-  // time ended, as soon as it is known (standard error can take it then).
+  // What went wrong with a job the idle time ended goes to `report`, on
+  // the idle thread, as soon as it is known; without one it is kept for
+  // take_idle_failures.
   void set_idle_report(std::function<void(const std::string&)> report);
   // What went wrong with jobs the idle time ended since the last call, for
-  // the host to raise on the application's own thread.
+  // a host that reports them on the application's own thread.
   std::vector<std::string> take_idle_failures();
 
  private:

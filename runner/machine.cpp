@@ -2,9 +2,7 @@
 
 #include <stdexcept>
 
-#include "dos/dos.h"
 #include "gfx/font.h"
-#include "host/values.h"
 #include "machine/defaults.h"
 #include "runner/terminal_keys.h"
 

@@ -110,20 +110,30 @@ TEST(PrintSpooler, AnIdlePrinterEndsItsJob) {
 }
 
 TEST(PrintSpooler, AJobTheIdleTimeCouldNotSendIsReportedOnce) {
-  CountingPrinter printer;
-  printer.set_fail(true);
-  machine::PrintSpooler spooler(printer, std::chrono::milliseconds(50));
-  std::mutex mutex;
-  std::vector<std::string> heard;
-  spooler.set_idle_report([&](const std::string& m) {
-    const std::lock_guard lock(mutex);
-    heard.push_back(m);
-  });
+  // Kept for the host to take.
+  CountingPrinter kept;
+  kept.set_fail(true);
+  machine::PrintSpooler spooler(kept, std::chrono::milliseconds(50));
   spooler.write(text("job"));
-  ASSERT_TRUE(comes_to(printer, {3}, std::chrono::milliseconds(2000)));
+  ASSERT_TRUE(comes_to(kept, {3}, std::chrono::milliseconds(2000)));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(spooler.take_idle_failures(), std::vector<std::string>{"the queue refused it"});
   EXPECT_TRUE(spooler.take_idle_failures().empty());
+
+  // Or told at once.
+  CountingPrinter told;
+  told.set_fail(true);
+  machine::PrintSpooler reporting(told, std::chrono::milliseconds(50));
+  std::mutex mutex;
+  std::vector<std::string> heard;
+  reporting.set_idle_report([&](const std::string& m) {
+    const std::lock_guard lock(mutex);
+    heard.push_back(m);
+  });
+  reporting.write(text("job"));
+  ASSERT_TRUE(comes_to(told, {3}, std::chrono::milliseconds(2000)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(reporting.take_idle_failures().empty());
   const std::lock_guard lock(mutex);
   EXPECT_EQ(heard, std::vector<std::string>{"the queue refused it"});
 }
