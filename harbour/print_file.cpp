@@ -173,13 +173,14 @@ HB_FILE_FUNCS driver_functions() {
 
 // Harbour's default print file on Unix is a pipe to lpr, which Harbour
 // starts itself (hb_filePOpen, past every file driver): where the setting
-// is that default the printer handle is the system's printer instead,
-// opened here before Harbour would open the pipe.
+// names Harbour's default printer and no handle is open yet, the printer
+// handle is the system's printer instead, opened here before Harbour would
+// open the pipe.
 void install_system_printer() {
   PHB_SET_STRUCT set = hb_stackSetStruct();
   if (set == nullptr || set->hb_set_printhan != nullptr) return;
   const char* setting = hb_setGetCPtr(HB_SET_PRINTFILE);
-  if (setting == nullptr || std::string_view(setting) != "|lpr") return;
+  if (!machine::harbour_default_printer(setting != nullptr ? std::string_view(setting) : std::string_view())) return;
   set->hb_set_printhan = open_print_file("PRN");
 }
 
