@@ -4,26 +4,13 @@
 // appended to, or a character device such as /dev/usb/lp0 written as it is.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "dos/printer_device.h"
+#include "printers/device.h"
 
 namespace printers {
-
-// A printer a target names: the device behind DOS handle 4, and what a run
-// reports about it at its end.
-class Printer : public dos::PrinterDevice {
- public:
-  // The target as it was given.
-  virtual const std::string& target() const = 0;
-  // Bytes the printer took during the run.
-  virtual std::uint64_t bytes_taken() const = 0;
-  // The errno number of the last write that failed; 0 when none failed.
-  virtual int last_error() const = 0;
-};
 
 // The printer `target` names, or the reason there is none (a target no
 // printer answers to), as a person can act on it. Nothing is opened yet: a
