@@ -1,37 +1,23 @@
-// The emulated display adapter: the video modes of the DOS-era adapters
-// (MDA, CGA, EGA, VGA, MCGA, Hercules) and their monitors, a framebuffer of
-// palette indexes for the graphics modes and a screen of character and
-// attribute cells for the text modes. The gfx_* operations (gfx/gfx.h) act
-// on the adapter that is bound.
+// The emulated display adapter: one of the DOS-era adapters (MDA, CGA, EGA,
+// VGA, MCGA, Hercules) on its monitor, in one of their video modes
+// (gfx/modes.h), with a framebuffer of palette indexes for the graphics
+// modes and a screen of character and attribute cells for the text modes.
+// The gfx_* operations (gfx/gfx.h) act on the adapter that is bound
+// (bind_adapter, below).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "gfx/modes.h"
 #include "gfx/palette.h"
 
 namespace gfx {
-
-enum class AdapterKind : int16_t { mda = 1, cga = 2, ega = 4, vga = 8, mcga = 16, hercules = 32 };
-enum class Monitor : int16_t { mono = 1, colour = 2, enhanced = 4, analog = 24 };
-
-std::optional<AdapterKind> parse_adapter(std::string_view name);
-std::optional<Monitor> parse_monitor(std::string_view name);
-std::string_view adapter_name(AdapterKind kind);
-std::string_view monitor_name(Monitor monitor);
-// The monitor an adapter usually drives: analog for VGA and MCGA, enhanced
-// colour for EGA, colour for CGA, mono for Hercules and MDA.
-Monitor default_monitor(AdapterKind kind);
-// Whether the adapter can drive the monitor at all.
-bool usable(AdapterKind kind, Monitor monitor);
-// Whether the adapter on that monitor offers the mode.
-bool offers_mode(AdapterKind kind, Monitor monitor, int16_t mode);
 
 // One cell of a text screen: character byte (code page 437) and attribute.
 struct TextCell {
@@ -39,22 +25,6 @@ struct TextCell {
   uint8_t attribute = 0x07;
   bool operator==(const TextCell&) const = default;
 };
-
-// The geometry of a video mode.
-struct ModeInfo {
-  int16_t mode;
-  bool graphics;
-  int16_t width, height;       // pixels; 0 in text modes
-  int16_t columns, rows;       // character cells
-  // Pixels of one character cell as drawn in a graphics mode. How a text
-  // mode's cells look depends on the adapter (gfx::text_look in
-  // gfx/render.h).
-  int16_t cell_width, cell_height;
-  int16_t colours;             // palette indexes 0 .. colours - 1
-  int16_t bits_per_pixel;
-  int16_t pages;
-};
-const ModeInfo* mode_info(int16_t mode);
 
 // Glyph rows of the 256 characters of code page 437 for one cell height:
 // row r of character c is rows[c * height + r], bit 7 the leftmost pixel.

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "printers/printer.h"
+#include "printers/device.h"
 
 namespace printers {
 

@@ -4,26 +4,13 @@
 // appended to, or a character device such as /dev/usb/lp0 written as it is.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "dos/printer_device.h"
+#include "printers/device.h"
 
 namespace printers {
-
-// A printer a target names: the device behind DOS handle 4, and what a run
-// reports about it at its end.
-class Printer : public dos::PrinterDevice {
- public:
-  // The target as it was given.
-  virtual const std::string& target() const = 0;
-  // Bytes the printer took during the run.
-  virtual std::uint64_t bytes_taken() const = 0;
-  // The errno number of the last write that failed; 0 when none failed.
-  virtual int last_error() const = 0;
-};
 
 // The printer `target` names, or the reason there is none (a target no
 // printer answers to), as a person can act on it. Nothing is opened yet: a
@@ -32,17 +19,6 @@ struct OpenedPrinter {
   std::unique_ptr<Printer> printer;
   std::string error;
 };
-// The language of the application's printer: what a print queue is told a
-// job is when the job holds no printer command of either language.
-enum class Language { escp, pcl };
-
-// What a printer's jobs carry: their title on a print queue, and the
-// application's printer language.
-struct JobSettings {
-  std::string title = "surveyx";
-  Language language = Language::escp;
-};
-
 // A target "cups:QUEUE" (or "cups:", the default destination) is a CUPS
 // queue whose jobs carry `settings` (printers/cups_printer.h).
 OpenedPrinter open_printer(std::string_view target, const JobSettings& settings = {});

@@ -4,21 +4,14 @@
 
 #include <cstddef>
 #include <span>
-#include <stdexcept>
 #include <string_view>
 
 #include "host/runtime.h"
+#include "runner/script_error.h"
 
 namespace runner {
 
 class Machine;
-
-// An error of the script at run time (wrong argument type, zero divisor,
-// string overflow); the interpreter adds the line.
-class ScriptError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Longest string a script value may hold, as in the host language.
 inline constexpr std::size_t max_string_length = 65535;

@@ -5,11 +5,11 @@
 #include <system_error>
 #include <vector>
 
-#include "runner/cli.h"
 #include "runner/command_line.h"
 #include "runner/demo_script.h"
 #include "runner/options.h"
 #include "runner/preview_module.h"
+#include "runner/run_command.h"
 
 namespace runner {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "dos/dos.h"
 #include "machine/printer_names.h"
-#include "runner/builtins.h"
+#include "runner/script_error.h"
 
 namespace runner {
 
