@@ -105,13 +105,13 @@ PHB_FILE open_print_file(std::string_view name) {
   return file.release();
 }
 
-HB_BOOL accept(PHB_FILE_FUNCS, const char* name) { return name != nullptr && served(name) ? HB_TRUE : HB_FALSE; }
+HB_BOOL file_accept(PHB_FILE_FUNCS, const char* name) { return name != nullptr && served(name) ? HB_TRUE : HB_FALSE; }
 
-PHB_FILE open(PHB_FILE_FUNCS, const char* name, const char*, HB_FATTR, const char*, PHB_ITEM) {
+PHB_FILE file_open(PHB_FILE_FUNCS, const char* name, const char*, HB_FATTR, const char*, PHB_ITEM) {
   return open_print_file(name);
 }
 
-void close(PHB_FILE handle) {
+void file_close(PHB_FILE handle) {
   std::unique_ptr<_HB_FILE> file(handle);
   std::optional<std::string> error = file->print->spooler().end_job();
   State& s = state();
@@ -129,7 +129,7 @@ void close(PHB_FILE handle) {
   if (!exiting && hb_vmRequestQuery() == 0) raise_error(EG_WRITE, 5, error->c_str());
 }
 
-HB_SIZE write(PHB_FILE file, const void* buffer, HB_SIZE size, HB_MAXINT) {
+HB_SIZE file_write(PHB_FILE file, const void* buffer, HB_SIZE size, HB_MAXINT) {
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   HB_SIZE done = 0;
   while (done < size) {
@@ -143,31 +143,31 @@ HB_SIZE write(PHB_FILE file, const void* buffer, HB_SIZE size, HB_MAXINT) {
   return done;
 }
 
-HB_SIZE write_at(PHB_FILE file, const void* buffer, HB_SIZE size, HB_FOFFSET) {
-  return write(file, buffer, size, -1);
+HB_SIZE file_write_at(PHB_FILE file, const void* buffer, HB_SIZE size, HB_FOFFSET) {
+  return file_write(file, buffer, size, -1);
 }
 
 // A printer has no position and no size: what was sent is on its way.
-HB_FOFFSET seek(PHB_FILE, HB_FOFFSET, HB_USHORT) { return 0; }
-HB_FOFFSET size(PHB_FILE) { return 0; }
-HB_BOOL eof(PHB_FILE) { return HB_TRUE; }
-void flush(PHB_FILE, HB_BOOL) {}
-void commit(PHB_FILE) {}
-HB_FHANDLE handle_of(PHB_FILE) { return FS_ERROR; }
+HB_FOFFSET file_seek(PHB_FILE, HB_FOFFSET, HB_USHORT) { return 0; }
+HB_FOFFSET file_size(PHB_FILE) { return 0; }
+HB_BOOL file_eof(PHB_FILE) { return HB_TRUE; }
+void file_flush(PHB_FILE, HB_BOOL) {}
+void file_commit(PHB_FILE) {}
+HB_FHANDLE file_handle(PHB_FILE) { return FS_ERROR; }
 
 HB_FILE_FUNCS driver_functions() {
   HB_FILE_FUNCS f{};
-  f.Accept = accept;
-  f.Open = open;
-  f.Close = close;
-  f.Write = write;
-  f.WriteAt = write_at;
-  f.Seek = seek;
-  f.Size = size;
-  f.Eof = eof;
-  f.Flush = flush;
-  f.Commit = commit;
-  f.Handle = handle_of;
+  f.Accept = file_accept;
+  f.Open = file_open;
+  f.Close = file_close;
+  f.Write = file_write;
+  f.WriteAt = file_write_at;
+  f.Seek = file_seek;
+  f.Size = file_size;
+  f.Eof = file_eof;
+  f.Flush = file_flush;
+  f.Commit = file_commit;
+  f.Handle = file_handle;
   return f;
 }
 
