@@ -96,7 +96,10 @@ bool chart_window_on() { return chart().on; }
 
 std::string follow_chart_mode() {
   ChartWindow& c = chart();
-  if (shown_screen() != nullptr) return {};
+  if (ShownScreen* shown = shown_screen()) {
+    shown->routine_done();
+    return {};
+  }
   const bool graphics = package_instance().adapter().graphics();
   if (c.on && graphics && !c.window) return open_window();
   if (c.window && !graphics) c.window.reset();
@@ -118,13 +121,18 @@ void poll_chart_window() {
 
 #else
 
+#include "harbour/shown_screen.h"
+
 namespace harbour {
 
 std::string set_chart_window(bool on) {
   return on ? "cannot show the chart in a window: this build has no window" : std::string();
 }
 bool chart_window_on() { return false; }
-std::string follow_chart_mode() { return {}; }
+std::string follow_chart_mode() {
+  if (ShownScreen* shown = shown_screen()) shown->routine_done();
+  return {};
+}
 void poll_chart_window() {}
 
 }  // namespace harbour

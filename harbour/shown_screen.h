@@ -17,6 +17,9 @@ class ShownScreen {
   // it changes. Does not unwind: a close is a quit request (or HB_K_CLOSE)
   // that Harbour carries out after the wait.
   virtual void wait_for_input(int ms) = 0;
+  // After each of the module's routines: what it drew or the mode it set
+  // is to be shown.
+  virtual void routine_done() {}
 };
 
 // The driver showing the screen, or null (Harbour's screen is another
