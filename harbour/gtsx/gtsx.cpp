@@ -11,8 +11,14 @@
 // the window shows the chart screen instead. Keys typed in the window reach
 // Harbour's key buffer as Harbour's extended key codes, which Harbour turns
 // into the inkey.ch codes. The window opens when the driver starts; without
-// a display (or without SDL) the program ends there with one line on
-// standard error.
+// SDL the program ends there with one line on standard error.
+//
+// Where there is no display but a terminal (an SSH session), or when the
+// program is started with //GTSX:TERM, the driver shows the screen in the
+// terminal instead: Harbour's GTTRM, loaded beneath it, draws the text
+// screens and reads the keys; a chart mode goes to the terminal as a sixel
+// picture (harbour/terminal_chart.h). With neither a display nor a
+// terminal the program ends at start with one line on standard error.
 //
 // The driver builds on Harbour's core GT (its screen buffer, colours, key
 // buffer): it draws, reads keys and waits; the rest is the core's.
