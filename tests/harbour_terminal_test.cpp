@@ -147,8 +147,8 @@ TEST_F(HarbourXtermTest, KeysReachInkeyWithHarboursCodes) {
 }
 
 // The survey example over a terminal: its menu, the form, F10 the chart
-// (the picture a batch run with the same keys writes), a key back to the
-// form, Esc twice to leave.
+// (the picture a batch run with the same keys writes), P prints it, a key
+// back to the form, Esc twice to leave.
 TEST_F(HarbourXtermTest, SurveyGoesFromItsMenuThroughTheFormToTheChartAndBack) {
   const auto [survey, error] = built("examples/harbour/survey.prg");
   ASSERT_FALSE(survey.empty()) << error;
@@ -168,6 +168,13 @@ TEST_F(HarbourXtermTest, SurveyGoesFromItsMenuThroughTheFormToTheChartAndBack) {
   ASSERT_TRUE(shows_text("Answers of respondent 2", 20s, text)) << text;
   type("F10");
   EXPECT_TRUE(comes_to_show_picture(expected));
+  type("p");
+  const std::filesystem::path print = dir_ / "survey.prn";
+  for (int i = 0; i < 400 && !(std::filesystem::exists(print) && std::filesystem::file_size(print) > 1000); ++i) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(std::filesystem::exists(print)) << "no print";
+  EXPECT_EQ(slurp(print).substr(0, 5), std::string("\r\x1b" "3\x18\n"));
   type("x");
   ASSERT_TRUE(shows_text("Answers of respondent 2", 20s, text)) << text;
   EXPECT_NE(text.find("Nursing care"), std::string::npos) << text;
