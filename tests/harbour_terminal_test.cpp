@@ -6,8 +6,13 @@
 // Harbour's codes; a terminal without sixels shows one line of notice and
 // the program goes on; SX_WINDOW() under GTTRM shows the chart in the
 // terminal too; and the survey example goes from its menu through the form
-// to the chart and back.
+// to the chart and back. A terminal that does not answer (a
+// pseudo-terminal the test plays) gets the notice too.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -183,6 +188,69 @@ TEST_F(HarbourXtermTest, SurveyGoesFromItsMenuThroughTheFormToTheChartAndBack) {
   ASSERT_TRUE(shows_text("Patient survey, spring 2024", 20s, text)) << text;
   type("Escape");
   EXPECT_EQ(run_status(20s), std::optional<int>(0)) << slurp(dir_ / "xterm.err");
+}
+
+// A terminal that does not answer the request for its attributes (the
+// test's pseudo-terminal, which answers only GTTRM's cursor position
+// question) gets the notice in place of the chart, once, no picture, and
+// the program goes on.
+TEST(HarbourTerminal, ATerminalThatDoesNotAnswerGetsTheNotice) {
+  std::string why_not;
+  if (!harbour_at_hand(why_not)) GTEST_SKIP() << why_not;
+  const auto [program, error] = built("harbour/tests/terminal/terminal.prg");
+  ASSERT_FALSE(program.empty()) << error;
+  const ScratchDir dir;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0) << "no pseudo-terminal";
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("TERM", "xterm", 1);
+    execl(program.c_str(), program.c_str(), "screens", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string sent;
+  // Reads what the program sends for `time`, answering the cursor
+  // position question (one column moved: a UTF-8 terminal).
+  auto read_for = [&](std::chrono::milliseconds time) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < until) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      char buf[65536];
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) return;
+      const std::size_t before = sent.size();
+      sent.append(buf, static_cast<std::size_t>(n));
+      if (sent.find("\x1b[6n", before > 4 ? before - 4 : 0) != std::string::npos) {
+        ASSERT_EQ(::write(master, "\x1b[1;2R", 6), 6);
+      }
+    }
+  };
+  auto log = [&] { return slurp(dir / "log.txt"); };
+  auto press_when_logged = [&](const std::string& logged, const char* key) {
+    for (int i = 0; i < 100 && log().find(logged) == std::string::npos; ++i) read_for(100ms);
+    ASSERT_NE(log().find(logged), std::string::npos) << log();
+    read_for(300ms);
+    ASSERT_EQ(::write(master, key, 1), 1);
+  };
+  press_when_logged("version", "a");
+  press_when_logged("chart", "b");
+  press_when_logged("text again", "c");
+  int status = -1;
+  for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i) read_for(100ms);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status)) << sent;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(log(), "version SX surveyx: the emulated machine's screen in a terminal (GTSX over GTTRM)\n"
+                   "key 97\nchart\nkey 98\ntext again\nkey 99\n");
+  const std::size_t notice = sent.find(terminal::no_sixel_notice);
+  EXPECT_NE(notice, std::string::npos);
+  EXPECT_EQ(sent.find(terminal::no_sixel_notice, notice + 1), std::string::npos) << "the notice came twice";
+  EXPECT_EQ(sent.find("\x1bP"), std::string::npos) << "a picture was sent";
+  EXPECT_NE(sent.find("After the chart"), std::string::npos);
 }
 
 }  // namespace
