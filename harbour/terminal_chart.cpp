@@ -109,7 +109,8 @@ void TerminalChart::wait(int ms) {
   if (showing_) {
     if (const auto due = painter_->due(); due && *due < until) until = *due;
   }
-  const auto left = std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+  const auto left =
+      std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
   pollfd p{in_, POLLIN, 0};
   ::poll(&p, 1, static_cast<int>(left));
   if (showing_) painter_->update();

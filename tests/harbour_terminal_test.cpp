@@ -159,7 +159,8 @@ TEST_F(HarbourXtermTest, SurveyGoesFromItsMenuThroughTheFormToTheChartAndBack) {
   ASSERT_FALSE(survey.empty()) << error;
   const ScratchDir batch;
   const std::string command = "cd " + shell_quote(batch.path().string()) + " && " + shell_quote(survey.string()) +
-                              " //GTNUL SNAP 'KEYS={ENTER}Ada{ENTER}43524{F10}{SNAP}x{ESC}{ESC}' </dev/null >out.txt 2>&1";
+                              " //GTNUL SNAP 'KEYS={ENTER}Ada{ENTER}43524{F10}{SNAP}x{ESC}{ESC}'"
+                              " </dev/null >out.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << slurp(batch / "out.txt");
   const DecodedPng expected = decode_png((batch / "chart.png").string());
   ASSERT_TRUE(expected.ok) << expected.error;
