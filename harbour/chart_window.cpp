@@ -1,25 +1,32 @@
 #include "harbour/chart_window.h"
 
-#ifdef SURVEYX_HAVE_WINDOW
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "gfx/render.h"
 #include "harbour/package.h"
 #include "harbour/shown_screen.h"
+#include "harbour/terminal_chart.h"
 #include "harbour/window_keys.h"
 #include "hbapi.h"
 #include "hbapigt.h"
 #include "hbapiitm.h"
 #include "hbvm.h"
+#ifdef SURVEYX_HAVE_WINDOW
 #include "window/screen_window.h"
+#endif
 
 HB_FUNC_EXTERN( HB_IDLEADD );
 
 namespace harbour {
 namespace {
 
+#ifdef SURVEYX_HAVE_WINDOW
 class ChartSource final : public window::ScreenSource {
  public:
   gfx::Image picture() override { return gfx::render_screen(package_instance().adapter()); }
@@ -35,12 +42,19 @@ class ChartSource final : public window::ScreenSource {
   void close_requested() override { closed = true; }
   bool closed = false;
 };
+#endif
 
 struct ChartWindow {
   bool on = false;
   bool idle_task = false;
+#ifdef SURVEYX_HAVE_WINDOW
   ChartSource source;
   std::unique_ptr<window::ScreenWindow> window;
+#endif
+  // Under GTTRM in a terminal that draws sixels, the chart goes there
+  // instead of to a window: asked once, at the first SX_WINDOW( .T. ).
+  bool terminal_asked = false;
+  std::unique_ptr<TerminalChart> terminal;
 };
 
 ChartWindow& chart() {
@@ -50,10 +64,14 @@ ChartWindow& chart() {
 
 HB_FUNC_STATIC( SX__CHART_WINDOW_IDLE ) { poll_chart_window(); }
 
-// The window is read from Harbour's idle state, which every wait for a key
-// of every terminal driver runs: a task of its own, added once, as
-// HB_IDLEADD() adds one (a symbol item in place of a code block).
+// The window is read (and a picture held back sent to the terminal) from
+// Harbour's idle state, which every wait for a key of every terminal driver
+// runs: a task of its own, added once, as HB_IDLEADD() adds one (a symbol
+// item in place of a code block).
 void add_idle_task() {
+  ChartWindow& c = chart();
+  if (c.idle_task) return;
+  c.idle_task = true;
   static HB_SYMB symbol = {"SX__CHART_WINDOW_IDLE", {HB_FS_STATIC}, {HB_FUNCNAME(SX__CHART_WINDOW_IDLE)}, nullptr};
   static HB_SYMB idle_add = {"HB_IDLEADD", {HB_FS_PUBLIC}, {HB_FUNCNAME(HB_IDLEADD)}, nullptr};
   PHB_ITEM task = hb_itemPutSymbol(nullptr, &symbol);
@@ -64,6 +82,27 @@ void add_idle_task() {
   hb_itemRelease(task);
 }
 
+// GTTRM's terminal, when it draws sixels.
+void ask_terminal() {
+  ChartWindow& c = chart();
+  if (c.terminal_asked) return;
+  c.terminal_asked = true;
+  const char* driver = hb_gtVersion(0);
+  if (driver == nullptr || std::strcmp(driver, "TRM") != 0 || !isatty(0) || !isatty(1)) return;
+  c.terminal = std::make_unique<TerminalChart>(0, 1, std::chrono::milliseconds(1000));
+  if (!c.terminal->sixel()) c.terminal.reset();
+}
+
+// Back to the text: GTTRM, resumed as after a RUN command, draws its whole
+// screen again on the cleared terminal.
+void leave_terminal() {
+  ChartWindow& c = chart();
+  if (!c.terminal || !c.terminal->showing()) return;
+  c.terminal->leave();
+  hb_gtResume();
+}
+
+#ifdef SURVEYX_HAVE_WINDOW
 std::string open_window() {
   ChartWindow& c = chart();
   c.source.closed = false;
@@ -73,11 +112,28 @@ std::string open_window() {
     return "cannot show the chart in a window: " + opened.error;
   }
   c.window = std::move(opened.window);
-  if (!c.idle_task) {
-    c.idle_task = true;
-    add_idle_task();
-  }
+  add_idle_task();
   return {};
+}
+#else
+std::string open_window() {
+  chart().on = false;
+  return "cannot show the chart in a window: this build has no window";
+}
+#endif
+
+void close_window() {
+#ifdef SURVEYX_HAVE_WINDOW
+  chart().window.reset();
+#endif
+}
+
+bool window_open() {
+#ifdef SURVEYX_HAVE_WINDOW
+  return chart().window != nullptr;
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -86,9 +142,17 @@ std::string set_chart_window(bool on) {
   ChartWindow& c = chart();
   c.on = on;
   if (!on) {
-    c.window.reset();
+    close_window();
+    leave_terminal();
     return {};
   }
+  ask_terminal();
+#ifndef SURVEYX_HAVE_WINDOW
+  if (!c.terminal) {
+    c.on = false;
+    return "cannot show the chart in a window: this build has no window";
+  }
+#endif
   return follow_chart_mode();
 }
 
@@ -96,37 +160,41 @@ bool chart_window_on() { return chart().on; }
 
 std::string follow_chart_mode() {
   ChartWindow& c = chart();
-  if (shown_screen() != nullptr) return {};
+  if (ShownScreen* shown = shown_screen()) {
+    shown->routine_done();
+    return {};
+  }
   const bool graphics = package_instance().adapter().graphics();
-  if (c.on && graphics && !c.window) return open_window();
-  if (c.window && !graphics) c.window.reset();
+  if (c.terminal) {
+    if (c.on && graphics) {
+      // What GTTRM has yet to write goes before the picture.
+      if (!c.terminal->showing()) hb_gtFlush();
+      c.terminal->show();
+      add_idle_task();
+    } else {
+      leave_terminal();
+    }
+    return {};
+  }
+  if (c.on && graphics && !window_open()) return open_window();
+  if (window_open() && !graphics) close_window();
+#ifdef SURVEYX_HAVE_WINDOW
   if (c.window) c.window->tick();
+#endif
   return {};
 }
 
 void poll_chart_window() {
   ChartWindow& c = chart();
+  if (c.terminal && c.terminal->showing()) c.terminal->show();
+#ifdef SURVEYX_HAVE_WINDOW
   if (!c.window) return;
   c.window->poll(0);
   if (c.source.closed) {
     c.window.reset();
     c.on = false;
   }
-}
-
-}  // namespace harbour
-
-#else
-
-namespace harbour {
-
-std::string set_chart_window(bool on) {
-  return on ? "cannot show the chart in a window: this build has no window" : std::string();
-}
-bool chart_window_on() { return false; }
-std::string follow_chart_mode() { return {}; }
-void poll_chart_window() {}
-
-}  // namespace harbour
-
 #endif
+}
+
+}  // namespace harbour

@@ -1,7 +1,11 @@
 // SX_WINDOW() for an application linked with another terminal driver
 // (GTTRM in a terminal, for instance): the chart screen in a window of its
 // own while a chart mode is set, its keys going to Harbour's key buffer.
-// Under GTSX the chart is on the driver's own window and this does nothing.
+// Under GTTRM in a terminal that draws sixels (asked at the first
+// SX_WINDOW( .T. )) the chart goes to the terminal instead, as a sixel
+// picture over GTTRM's screen (harbour/terminal_chart.h), and GTTRM draws
+// its screen again, whole, when a text mode comes back. Under GTSX the
+// chart is on the driver's own screen and this does nothing.
 #pragma once
 
 #include <string>

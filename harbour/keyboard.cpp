@@ -18,8 +18,9 @@ bool HarbourKeyboard::key_waiting() {
   poll_chart_window();
   if (hb_inkeyNext(hb_setGetEventMask()) != 0) return true;
   if (hb_vmRequestQuery() != 0) throw WaitAbandoned{};
-  // Under GTSX the wait sleeps in the window system's event wait, a
-  // quarter of a second at most between turns of Harbour's idle tasks.
+  // Under GTSX the wait sleeps in the window system's event wait (or, in
+  // a terminal, until the terminal sends a byte), a quarter of a second at
+  // most between turns of Harbour's idle tasks.
   if (ShownScreen* screen = shown_screen()) {
     screen->wait_for_input(250);
     if (hb_inkeyNext(hb_setGetEventMask()) != 0) return true;

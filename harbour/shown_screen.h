@@ -8,15 +8,19 @@
 namespace harbour {
 
 // What a driver showing the package's screen offers: what it shows now
-// (what SX_SNAPSHOT writes), and a wait in its window.
+// (what SX_SNAPSHOT writes), and a wait in its window or for its terminal.
 class ShownScreen {
  public:
   virtual ~ShownScreen() = default;
   virtual gfx::Image picture() = 0;
   // Waits up to `ms` for a key or a close, asleep, showing the screen as
-  // it changes. Does not unwind: a close is a quit request (or HB_K_CLOSE)
-  // that Harbour carries out after the wait.
+  // it changes (in a terminal: a chart picture held back when it is due).
+  // Does not unwind: a close is a quit request (or HB_K_CLOSE) that
+  // Harbour carries out after the wait.
   virtual void wait_for_input(int ms) = 0;
+  // After each of the module's routines: what it drew or the mode it set
+  // is to be shown.
+  virtual void routine_done() {}
 };
 
 // The driver showing the screen, or null (Harbour's screen is another

@@ -10,12 +10,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <iomanip>
-#include <map>
-#include <mutex>
 #include <sstream>
 
 #include "support/cli.h"
 #include "support/desktop.h"
+#include "support/harbour_build.h"
 #include "support/picture.h"
 #include "support/window_checks.h"
 
@@ -25,37 +24,6 @@ using namespace testing_support;
 using namespace std::chrono_literals;
 
 constexpr int screen_width = 1600, screen_height = 1200;
-
-#ifdef SURVEYX_HBMK2
-// Builds `source` (relative to the project's root) with -gtsx (and GTNUL
-// beside it) once a test process, in a folder of the process's own (ctest
-// runs the tests as processes side by side); gives the path of the
-// program, or an empty path and why not.
-std::pair<std::filesystem::path, std::string> built(const std::string& source) {
-  static std::mutex mutex;
-  static std::map<std::string, std::pair<std::filesystem::path, std::string>> done;
-  const std::lock_guard lock(mutex);
-  if (const auto it = done.find(source); it != done.end()) return it->second;
-  const std::string name = std::filesystem::path(source).stem().string();
-  static const ScratchDir programs;
-  const std::filesystem::path dir = programs / name;
-  std::filesystem::create_directories(dir);
-  std::filesystem::path program = dir / name;
-  std::string command = "SURVEYX_LIBDIR='" SURVEYX_HARBOUR_LIBDIR "/' '" SURVEYX_HBMK2 "' -q0 -w3 -es2 -gtsx -gtnul";
-  std::istringstream flags(SURVEYX_HBMK2_LDFLAGS);
-  for (std::string f; flags >> f;) command += " -ldflag=" + f;
-  command += " '-o" + program.string() + "' '" SURVEYX_SOURCE_DIR "/" + source + "' '" SURVEYX_SOURCE_DIR
-             "/surveyx.hbc' > '" + (dir / "build.log").string() + "' 2>&1";
-  std::string error;
-  if (std::system(command.c_str()) != 0) {
-    error = source + " did not build: " + slurp(dir / "build.log");
-    program.clear();
-  }
-  return done[source] = {program, error};
-}
-#else
-std::pair<std::filesystem::path, std::string> built(const std::string&) { return {{}, SURVEYX_HARBOUR_SKIP}; }
-#endif
 
 class GtsxTest : public ::testing::Test {
  protected:
@@ -274,13 +242,26 @@ TEST_F(GtsxTest, TheProgramDoesNotLinkSdl) {
   EXPECT_EQ(libraries.find("libSDL"), std::string::npos) << libraries;
 }
 
-// Without a display the driver ends the program before it runs, with one
-// line on standard error and a failure status.
-TEST_F(GtsxTest, NoDisplayFailsAtStart) {
-  ChildProcess& run = start("text", "", {"DISPLAY"});
-  EXPECT_EQ(run.wait_for_exit(10s), std::optional<int>(1));
-  EXPECT_EQ(out(), "");
-  EXPECT_EQ(err(), "GTSX: there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+// Without a display, and with standard input and output not a terminal
+// (the test's /dev/null and files), the driver ends the program before it
+// runs, with one line on standard error and a failure status; so it does
+// when asked for the terminal where there is none.
+TEST_F(GtsxTest, NeitherADisplayNorATerminalFailsAtStart) {
+  const struct {
+    const char* arg;
+    const char* error;
+  } cases[] = {
+      {"", "GTSX: there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set), and standard "
+           "input and output are not a terminal\n"},
+      {"//GTSX:TERM", "GTSX: standard input and output are not a terminal\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    ChildProcess& run = start("text", c.arg, {"DISPLAY"});
+    EXPECT_EQ(run.wait_for_exit(10s), std::optional<int>(1));
+    EXPECT_EQ(out(), "");
+    EXPECT_EQ(err(), c.error);
+  }
 }
 
 }  // namespace

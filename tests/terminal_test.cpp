@@ -1,13 +1,8 @@
-// `surveyx run --terminal` as a person meets it in Debian's xterm on a
-// virtual X server of the test's own, the program started inside the
-// terminal with no display of its own: in VT340 mode the chart is a sixel
-// picture with the pixels --png gives, text screens show their text before
-// and after it, keys typed into the terminal reach the script; in VT100
-// mode the chart is one line of notice and the run goes on.
-//
-// xterm prints its screen as text (its print() action, bound to F12 here,
-// into a file of the test's own), which is how the tests read what the
-// terminal shows as text.
+// `surveyx run --terminal` as a person meets it in Debian's xterm
+// (support/xterm.h): in VT340 mode the chart is a sixel picture with the
+// pixels --png gives, text screens show their text before and after it,
+// keys typed into the terminal reach the script; in VT100 mode the chart is
+// one line of notice and the run goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +14,7 @@
 #include "support/desktop.h"
 #include "support/picture.h"
 #include "support/window_checks.h"
+#include "support/xterm.h"
 #include "support/xwd.h"
 #include "terminal/input.h"
 #include "terminal/sixel.h"
@@ -41,123 +37,16 @@ std::string example(const std::string& name) { return slurp(std::filesystem::pat
 // since the terminal is the run's standard output.
 constexpr const char* keys_to_file = "SET PRINTER TO keys\nSET PRINTER ON\nSET CONSOLE OFF\n";
 
-// Whether the screenshot's top-left corner shows the PNG's pixels. Sixel
-// colours are whole percents: a channel may come back up to 1.3 steps off
-// (terminal/sixel.h), so each pixel must be its own colour within 2 steps
-// and nearer to it than to any other colour of the palette.
-::testing::AssertionResult shows_picture(const RgbPicture& shot, const DecodedPng& png) {
-  if (shot.width < png.width || shot.height < png.height) return ::testing::AssertionFailure() << "screenshot too small";
-  auto distance = [](gfx::Rgb a, gfx::Rgb b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-  };
-  int wrong = 0;
-  std::ostringstream first;
-  for (int y = 0; y < png.height; ++y) {
-    for (int x = 0; x < png.width; ++x) {
-      const gfx::Rgb want = png.palette[png.pixels[static_cast<std::size_t>(y) * png.width + x]];
-      const gfx::Rgb got = shot.at(x, y);
-      bool ok = distance(want, got) <= 2;
-      for (const gfx::Rgb& other : png.palette) {
-        if (!(other == want) && distance(other, got) <= distance(want, got)) ok = false;
-      }
-      if (!ok && wrong++ == 0) {
-        first << "pixel " << x << "," << y << " is " << int(got.r) << "," << int(got.g) << "," << int(got.b)
-              << ", not " << int(want.r) << "," << int(want.g) << "," << int(want.b);
-      }
-    }
-  }
-  if (wrong == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << wrong << " pixels differ; first: " << first.str();
-}
-
-class XtermTest : public ::testing::Test {
+// `surveyx run t.prg --terminal` (or `surveyx ARGS`) in xterm.
+class XtermTest : public testing_support::XtermTest {
  protected:
-  void SetUp() override {
-    if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    if (!on_path("xterm")) GTEST_SKIP() << "xterm is not installed (Debian package xterm)";
-    for (const char* tool : {"xdotool", "xwd"}) ASSERT_TRUE(on_path(tool)) << tool << " is not installed";
-    screen_.emplace(1024, 768);
-    if (!screen_->ok()) GTEST_SKIP() << "cannot start Xvfb: " << screen_->error();
-  }
-
-  // Starts xterm as `terminal_id` (vt340, vt100) running
-  // `surveyx run t.prg --terminal` without DISPLAY, at the top-left
-  // corner of the screen with no border, so that the terminal's first pixel
-  // is the screen's.
   void start(const std::string& terminal_id, const std::string& script) {
     write_file(dir_ / "t.prg", script);
     start_command(terminal_id, "run t.prg --terminal");
   }
-  // The same for `surveyx ARGS`.
   void start_command(const std::string& terminal_id, const std::string& args) {
-    const std::string command = "cd " + shell_quote(dir_.path().string()) + " && env -u DISPLAY " +
-                                shell_quote(binary()) + " " + args + "; echo $? > status; exec sleep 600";
-    const std::vector<std::string> argv = {
-        "xterm", "-ti", terminal_id, "-b", "0", "-bw", "0", "-geometry", "110x40+0+0",
-        "-xrm", "XTerm*decTerminalID: " + terminal_id, "-xrm", "XTerm*numColorRegisters: 256",
-        "-xrm", "XTerm*printerCommand: cat > " + shell_quote((dir_ / "screen.txt").string()),
-        "-xrm", "XTerm*printAttributes: 0", "-xrm", "XTerm.VT100.translations: #override <Key>F12: print()",
-        "-e", "sh", "-c", command};
-    xterm_.emplace(argv, std::vector<std::string>{"DISPLAY=" + screen_->display(), "WAYLAND_DISPLAY"},
-                   dir_ / "xterm.out", dir_ / "xterm.err");
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (!window_ && std::chrono::steady_clock::now() < until) {
-      const VirtualScreen::ToolRun found = screen_->tool("xdotool search --class xterm");
-      if (found.status == 0 && !found.out.empty()) window_ = std::stoul(found.out);
-      else std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_TRUE(window_) << "xterm did not start: " << slurp(dir_ / "xterm.err");
-    // The keyboard's input goes to the terminal (there is no window manager
-    // to give it the focus), and xdotool's keys come through XTEST, as a
-    // keyboard's do: xterm ignores key events sent to it by other clients.
-    screen_->tool("xdotool windowfocus --sync " + std::to_string(*window_));
+    start_in_xterm(terminal_id, shell_quote(binary()) + " " + args);
   }
-
-  void type(const std::string& key) const { screen_->tool("xdotool key " + key); }
-
-  // Whether the terminal comes to show `text` within `timeout`.
-  bool shows_text(const std::string& text, std::chrono::milliseconds timeout, std::string& last) const {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      std::filesystem::remove(dir_ / "screen.txt");
-      type("F12");
-      const auto printed = std::chrono::steady_clock::now() + 2s;
-      while (!std::filesystem::exists(dir_ / "screen.txt") && std::chrono::steady_clock::now() < printed) {
-        std::this_thread::sleep_for(20ms);
-      }
-      std::this_thread::sleep_for(100ms);  // the print's command writes it whole
-      last = slurp(dir_ / "screen.txt");
-      if (last.find(text) != std::string::npos) return true;
-      if (std::chrono::steady_clock::now() >= until) return false;
-      std::this_thread::sleep_for(100ms);
-    }
-  }
-
-  ::testing::AssertionResult comes_to_show_picture(const DecodedPng& expected) const {
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    ::testing::AssertionResult same = ::testing::AssertionFailure() << "no screenshot";
-    while (!same && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(100ms);
-      const XwdDecode shot = screenshot(*screen_);
-      if (!shot.error.empty()) return ::testing::AssertionFailure() << shot.error;
-      same = shows_picture(shot.picture, expected);
-    }
-    return same;
-  }
-
-  std::optional<int> run_status(std::chrono::milliseconds timeout) const {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (slurp(dir_ / "status").empty()) {
-      if (std::chrono::steady_clock::now() >= until) return std::nullopt;
-      std::this_thread::sleep_for(20ms);
-    }
-    return std::atoi(slurp(dir_ / "status").c_str());
-  }
-
-  ScratchDir dir_;
-  std::optional<VirtualScreen> screen_;
-  std::optional<ChildProcess> xterm_;  // goes before the screen it runs on
-  std::optional<unsigned long> window_;
 };
 
 // The text screen before the chart, the chart as the PNG of the same
