@@ -9,15 +9,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/cli.h"
 #include "support/cupsd.h"
 #include "support/desktop.h"
+#include "support/harbour_build.h"
 #include "support/window_checks.h"
 
 namespace {
@@ -25,31 +23,6 @@ namespace {
 using namespace testing_support;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-#ifdef SURVEYX_HBMK2
-// Builds the report program once a test process, with the null terminal
-// driver; gives its path, or an empty path and why not.
-std::pair<fs::path, std::string> built_report() {
-  static std::mutex mutex;
-  static std::optional<std::pair<fs::path, std::string>> done;
-  const std::lock_guard lock(mutex);
-  if (done) return *done;
-  static const ScratchDir programs;
-  fs::path program = programs / "report";
-  std::string command = "SURVEYX_LIBDIR='" SURVEYX_HARBOUR_LIBDIR "/' '" SURVEYX_HBMK2 "' -q0 -w3 -es2 -gtnul";
-  std::istringstream flags(SURVEYX_HBMK2_LDFLAGS);
-  for (std::string f; flags >> f;) command += " -ldflag=" + f;
-  command += " '-o" + program.string() + "' '" SURVEYX_SOURCE_DIR "/harbour/tests/cups/report.prg' '" SURVEYX_SOURCE_DIR
-             "/surveyx.hbc' > '" + (programs / "build.log").string() + "' 2>&1";
-  std::string error;
-  if (std::system(command.c_str()) != 0) {
-    error = "report.prg did not build: " + slurp(programs / "build.log");
-    program.clear();
-  }
-  done = std::pair{program, error};
-  return *done;
-}
-#endif
 
 // A private server whose default destination is a raw queue.
 std::string add_default_raw_queue(const PrivateCupsd& server) {
@@ -62,10 +35,9 @@ std::string add_default_raw_queue(const PrivateCupsd& server) {
 class HarbourPrint : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifndef SURVEYX_HBMK2
-    GTEST_SKIP() << SURVEYX_HARBOUR_SKIP;
-#else
-    const auto [path, error] = built_report();
+    std::string why_not;
+    if (!harbour_at_hand(why_not)) GTEST_SKIP() << why_not;
+    const auto [path, error] = built("harbour/tests/cups/report.prg");
     ASSERT_FALSE(path.empty()) << error;
     program_ = path;
     server_.emplace();
@@ -80,12 +52,12 @@ class HarbourPrint : public ::testing::Test {
     ASSERT_NE(expected_.find("          Signed:"), std::string::npos) << "@ ... SAY on the printer";
     ASSERT_EQ(expected_.substr(0, 24), "\nSurvey results, ward 4\n") << "Harbour starts a line with its EOL";
     ASSERT_EQ(expected_.substr(expected_.size() - 2), "\f\r") << "Harbour's EJECT: a form feed, the head back";
-#endif
   }
 
   // Starts the program in the scratch folder with `args`.
   ChildProcess& start(const std::vector<std::string>& args, std::vector<std::string> environment) {
-    std::string shell = "cd '" + dir_.path().string() + "' && exec '" + program_.string() + "'";
+    // The null terminal driver: the report needs no screen.
+    std::string shell = "cd '" + dir_.path().string() + "' && exec '" + program_.string() + "' //GTNUL";
     for (const std::string& a : args) shell += " '" + a + "'";
     child_.reset();
     child_.emplace(std::vector<std::string>{"/bin/sh", "-c", shell}, environment, dir_ / "out.txt", dir_ / "err.txt");
