@@ -19,6 +19,7 @@
 #include <cups/cups.h>
 
 #include "cups/queue.h"
+#include "runner/machine.h"
 #endif
 
 namespace {
@@ -418,6 +419,30 @@ TEST_F(Cups, RunSendsItsPrintingAsOneJobAsTheFilePrinterGetsIt) {
   ASSERT_TRUE(one && two);
   EXPECT_EQ(one->data, "one\f");
   EXPECT_EQ(two->data, "two");
+}
+
+// A run's printer that has had no output for the idle time ends its job
+// while the run goes on (a script waiting for a key, here a machine the
+// test holds); the next output is the next job.
+TEST_F(Cups, ARunsPrinterEndsItsJobWhenItIdles) {
+  runner::MachineOptions options;
+  options.printer = "cups:raw";
+  options.print_idle = std::chrono::milliseconds(300);
+  options.terminal_keys = false;
+  options.jobs.title = "idle.prg";
+  runner::Machine machine(options);
+  const int before = server().jobs_captured("raw");
+  machine.script_printer().same_line("report");
+  auto job = server().wait_for_job("raw", before + 1, std::chrono::seconds(5));
+  ASSERT_TRUE(job) << "the idle time ended the job";
+  EXPECT_EQ(job->data, "report");
+  EXPECT_EQ(job->title, "idle.prg");
+  machine.script_printer().same_line("more");
+  EXPECT_TRUE(machine.end_printer_job()) << "closing the printer ends the next one at once";
+  auto next = server().wait_for_job("raw", before + 2);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->data, "more");
+  EXPECT_EQ(machine.failed_printer_jobs(), 0);
 }
 
 TEST_F(Cups, AJobThatCannotBeSentIsKeptWholeAndFailsTheRun) {
