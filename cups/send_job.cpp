@@ -142,8 +142,9 @@ bool default_destination_reachable(std::string& why) {
   }
   const Cups& cups = *lib;
   const Server server = server_of(cups);
-  const Http http(cups.connect(server.host.c_str(), server.port, nullptr, AF_UNSPEC, cups.encryption(), 1, 5000, nullptr),
-                  HttpClose{&cups});
+  const Http http(
+      cups.connect(server.host.c_str(), server.port, nullptr, AF_UNSPEC, cups.encryption(), 1, 5000, nullptr),
+      HttpClose{&cups});
   if (!http) {
     why = "no CUPS server at " + server.name + " (" + std::strerror(connect_error(server.host, server.port)) + ")";
     return false;
@@ -163,8 +164,9 @@ SendResult send_job(std::string_view queue_name, std::string_view title, std::sp
   if (lib == nullptr) return failure(ELIBACC, load_error);
   const Cups& cups = *lib;
   const Server server = server_of(cups);
-  const Http http(cups.connect(server.host.c_str(), server.port, nullptr, AF_UNSPEC, cups.encryption(), 1, 30000, nullptr),
-                  HttpClose{&cups});
+  const Http http(
+      cups.connect(server.host.c_str(), server.port, nullptr, AF_UNSPEC, cups.encryption(), 1, 30000, nullptr),
+      HttpClose{&cups});
   if (!http) return unreachable(server);
   SendResult failed;
   const Dest dest = find_queue(cups, http.get(), server, queue_name, failed);

@@ -201,7 +201,9 @@ void start_print_files() {
   started = true;
   std::string error;
   const std::chrono::milliseconds idle = machine::print_idle_from_environment(error);
-  if (!error.empty()) std::fprintf(stderr, "surveyx: %s; the printer ends its jobs after 5 s without output\n", error.c_str());
+  if (!error.empty()) {
+    std::fprintf(stderr, "surveyx: %s; the printer ends its jobs after 5 s without output\n", error.c_str());
+  }
   {
     const std::lock_guard lock(state().mutex);
     state().settings.idle = idle;

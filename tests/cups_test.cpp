@@ -412,7 +412,8 @@ TEST_F(Cups, RunSendsItsPrintingAsOneJobAsTheFilePrinterGetsIt) {
 
   // SET PRINTER TO ends the job of the printer it leaves; cups: alone is
   // the server's default destination, here the raw queue.
-  write_file(dir / "two.prg", "SET PRINTER ON\nSET CONSOLE OFF\n?? 'one'\nEJECT\nSET PRINTER TO x.prn\nSET PRINTER TO\n?? 'two'\n");
+  write_file(dir / "two.prg",
+             "SET PRINTER ON\nSET CONSOLE OFF\n?? 'one'\nEJECT\nSET PRINTER TO x.prn\nSET PRINTER TO\n?? 'two'\n");
   ASSERT_EQ(run_surveyx(dir, "run two.prg --printer cups:").status, 0);
   auto one = server().wait_for_job("raw", before + 2);
   auto two = server().wait_for_job("raw", before + 3);
