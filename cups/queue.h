@@ -76,6 +76,9 @@ class QueuePrinter {
   QueuePrinter(std::string queue, std::string title, std::filesystem::path unsent_dir = ".",
                std::string_view plain_format = format_escp);
 
+  // The format of jobs with no printer command from now on.
+  void set_plain_format(std::string_view plain_format) { plain_format_ = plain_format; }
+
   // Takes all the bytes: they are sent at the job's end.
   std::size_t write(std::span<const std::uint8_t> bytes);
 

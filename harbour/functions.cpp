@@ -139,6 +139,7 @@ void sx_printer() {
   }
   harbour::set_print_settings(settings);
   package.printer().set_idle(settings.idle);
+  package.printer().set_language(settings.language);
   if (!HB_ISCHAR(1) && (HB_ISNUM(2) || HB_ISCHAR(3))) {
     hb_retl(HB_TRUE);
     return;

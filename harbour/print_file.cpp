@@ -35,6 +35,9 @@ class PrintFile {
     spooler_.set_idle_report(&note_print_failure);
   }
   machine::PrintSpooler& spooler() { return spooler_; }
+  void set_language(printers::Language language) {
+    spooler_.while_still([&] { printer_->set_language(language); });
+  }
 
  private:
   std::unique_ptr<printers::Printer> printer_;
@@ -235,7 +238,10 @@ void set_print_settings(const PrintSettings& settings) {
   State& s = state();
   const std::lock_guard lock(s.mutex);
   s.settings = settings;
-  for (PrintFile* file : s.open) file->spooler().set_idle(settings.idle);
+  for (PrintFile* file : s.open) {
+    file->spooler().set_idle(settings.idle);
+    file->set_language(settings.language);
+  }
 }
 
 printers::JobSettings job_settings() {

@@ -37,7 +37,8 @@ dos::PrinterDevice* printer_handle_device(void* handle);
 
 // The settings every printer of the program has: the idle time, the
 // printer language (for jobs of plain text), the title of its jobs (the
-// program's name). Changing them changes the printers open now too.
+// program's name). Changing them changes the printers open now too (the
+// system's printer is open from the program's start).
 struct PrintSettings {
   std::chrono::milliseconds idle;
   printers::Language language = printers::Language::escp;

@@ -52,4 +52,8 @@ void HarbourPrinter::set_idle(std::chrono::milliseconds idle) {
   if (spooler_) spooler_->set_idle(idle);
 }
 
+void HarbourPrinter::set_language(printers::Language language) {
+  if (spooler_) spooler_->while_still([&] { chosen_->set_language(language); });
+}
+
 }  // namespace harbour

@@ -38,8 +38,9 @@ class HarbourPrinter final : public dos::PrinterDevice {
   // an empty target goes back to Harbour's printer. Gives why a target
   // names no printer, or "". The job in progress must have ended.
   std::string set_target(std::string_view target, const printers::JobSettings& jobs, std::chrono::milliseconds idle);
-  // The idle time of the chosen printer, when there is one.
+  // The idle time and language of the chosen printer, when there is one.
   void set_idle(std::chrono::milliseconds idle);
+  void set_language(printers::Language language);
 
  private:
   std::unique_ptr<printers::Printer> chosen_;

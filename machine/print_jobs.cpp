@@ -63,6 +63,11 @@ void PrintSpooler::set_idle(std::chrono::milliseconds idle) {
   wake_.notify_all();
 }
 
+void PrintSpooler::while_still(const std::function<void()>& change) {
+  const std::lock_guard lock(mutex_);
+  change();
+}
+
 std::chrono::milliseconds PrintSpooler::idle() const {
   const std::lock_guard lock(mutex_);
   return idle_;

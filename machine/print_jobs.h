@@ -52,6 +52,9 @@ class PrintSpooler final : public dos::PrinterDevice {
   std::optional<std::string> end_job() override;
 
   void set_idle(std::chrono::milliseconds idle);
+  // Runs `change` while no job can end or start: for changing a setting
+  // of the printer under it, which the idle thread may be using.
+  void while_still(const std::function<void()>& change);
   std::chrono::milliseconds idle() const;
 
   // What went wrong with a job the idle time ended goes to `report`, on

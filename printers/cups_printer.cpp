@@ -21,6 +21,9 @@ class CupsPrinter final : public Printer {
   const std::string& target() const override { return target_; }
   std::uint64_t bytes_taken() const override { return queue_.bytes_taken(); }
   int last_error() const override { return queue_.last_error(); }
+  void set_language(Language language) override {
+    queue_.set_plain_format(language == Language::pcl ? cupsprint::format_pcl : cupsprint::format_escp);
+  }
 
  private:
   std::string target_;

@@ -29,6 +29,9 @@ class Printer : public dos::PrinterDevice {
   virtual std::uint64_t bytes_taken() const = 0;
   // The errno number of the last write that failed; 0 when none failed.
   virtual int last_error() const = 0;
+  // The application's printer language from now on (what a print queue
+  // is told a job of plain text is); a file or device has none.
+  virtual void set_language(Language) {}
 };
 
 }  // namespace printers

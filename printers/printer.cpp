@@ -36,6 +36,10 @@ class SystemPrinter final : public Printer {
   const std::string& target() const override { return chosen_ ? chosen_->target() : target_; }
   std::uint64_t bytes_taken() const override { return chosen_ ? chosen_->bytes_taken() : 0; }
   int last_error() const override { return chosen_ ? chosen_->last_error() : 0; }
+  void set_language(Language language) override {
+    settings_.language = language;
+    if (chosen_) chosen_->set_language(language);
+  }
 
  private:
   Printer& chosen() {

@@ -422,6 +422,21 @@ TEST_F(Cups, RunSendsItsPrintingAsOneJobAsTheFilePrinterGetsIt) {
   EXPECT_EQ(two->data, "two");
 }
 
+// A job of plain text goes to a queue with a driver as the application's
+// printer language: ESC/P unless --printer-language says PCL.
+TEST_F(Cups, PlainTextIsSentAsThePrinterLanguage) {
+  ScratchDir dir;
+  write_file(dir / "plain.prg", "SET PRINTER ON\nSET CONSOLE OFF\n?? 'plain text'\nEJECT\n");
+  const int before = server().jobs_captured("pdf");
+  ASSERT_EQ(run_surveyx(dir, "run plain.prg --printer cups:pdf").status, 0);
+  ASSERT_EQ(run_surveyx(dir, "run plain.prg --printer cups:pdf --printer-language pcl").status, 0);
+  auto escp = server().wait_for_job("pdf", before + 1);
+  auto pcl = server().wait_for_job("pdf", before + 2);
+  ASSERT_TRUE(escp && pcl);
+  EXPECT_EQ(escp->content_type, "application/vnd.surveyx-escp");
+  EXPECT_EQ(pcl->content_type, "application/vnd.hp-pcl");
+}
+
 // A run's printer that has had no output for the idle time ends its job
 // while the run goes on (a script waiting for a key, here a machine the
 // test holds); the next output is the next job.

@@ -163,6 +163,23 @@ TEST_F(HarbourPrint, ARawQueueWithoutTheProjectsFilesGetsTheBytes) {
   EXPECT_EQ(err(), "");
 }
 
+// SX_PRINTER's language is what a job of plain text goes to a queue with
+// a driver as, for the default printer too, which was open already.
+TEST_F(HarbourPrint, PlainTextGoesAsTheProgramsPrinterLanguage) {
+  const auto [plain, error] = built("harbour/tests/cups/plain.prg");
+  ASSERT_FALSE(plain.empty()) << error;
+  ASSERT_EQ(server_->add_queue("pdf", "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd"), "");
+  std::string out;
+  ASSERT_EQ(server_->run("lpadmin -d pdf", &out), 0) << out;
+  const std::string shell = "cd '" + dir_.path().string() + "' && exec '" + plain.string() + "' //GTNUL";
+  ChildProcess child({"/bin/sh", "-c", shell}, {cups_server()}, dir_ / "out.txt", dir_ / "err.txt");
+  ASSERT_EQ(child.wait_for_exit(60s), std::optional<int>(0)) << err();
+  auto job = server_->wait_for_job("pdf", 1);
+  ASSERT_TRUE(job) << err();
+  EXPECT_EQ(job->content_type, "application/vnd.hp-pcl");
+  EXPECT_NE(job->data.find("%PDF-"), std::string::npos) << "the filter printed it";
+}
+
 // Without a CUPS server the default printer is printer.prn in the working
 // directory, said once on standard error.
 TEST_F(HarbourPrint, WithoutAServerTheDefaultPrinterIsPrinterPrn) {
