@@ -43,6 +43,11 @@ LoadedCups load_cups() {
   resolve(library, "cupsStartDocument", c.start_document, missing);
   resolve(library, "cupsWriteRequestData", c.write_request_data, missing);
   resolve(library, "cupsFinishDocument", c.finish_document, missing);
+  resolve(library, "cupsGetOption", c.get_option, missing);
+  resolve(library, "cupsCopyDestInfo", c.copy_dest_info, missing);
+  resolve(library, "cupsFreeDestInfo", c.free_dest_info, missing);
+  resolve(library, "cupsFindDestSupported", c.find_dest_supported, missing);
+  resolve(library, "ippContainsString", c.contains_string, missing);
   if (!missing.empty()) loaded.error = "this libcups lacks " + missing;
   return loaded;
 }

@@ -28,6 +28,11 @@ struct Cups {
   decltype(&::cupsStartDocument) start_document;
   decltype(&::cupsWriteRequestData) write_request_data;
   decltype(&::cupsFinishDocument) finish_document;
+  decltype(&::cupsGetOption) get_option;
+  decltype(&::cupsCopyDestInfo) copy_dest_info;
+  decltype(&::cupsFreeDestInfo) free_dest_info;
+  decltype(&::cupsFindDestSupported) find_dest_supported;
+  decltype(&::ippContainsString) contains_string;
 };
 
 // libcups, loaded on the first call and kept to the end of the process;

@@ -20,8 +20,19 @@ namespace cupsprint {
 inline constexpr std::string_view format_pcl = "application/vnd.hp-PCL";
 inline constexpr std::string_view format_escp = "application/vnd.surveyx-escp";
 
-// The format of a job's data, by the language the print preview reads in it.
-std::string_view document_format(std::span<const std::uint8_t> data);
+// CUPS's type of data sent to the printer as it is, which every server
+// knows (no filter, no MIME file of ours needed).
+inline constexpr std::string_view format_raw = "application/vnd.cups-raw";
+
+// The format of a job's data, by the language the print preview reads in
+// it: ESC/P or PCL as detected, and `plain_format` (format_escp or
+// format_pcl, the application's printer language) for data that holds no
+// printer command at all (no ESC), which either printer prints as text.
+std::string_view document_format(std::span<const std::uint8_t> data, std::string_view plain_format = format_escp);
+
+// Whether the server libcups is pointed at can be reached and has a
+// default destination; when not, `why` says so, in words.
+bool default_destination_reachable(std::string& why);
 
 // How sending a job went: 0 and the job's id, or the errno number of the
 // failure (111 when the server refuses the connection, 2 for a queue that
@@ -30,13 +41,22 @@ struct SendResult {
   int error = 0;
   std::string reason;
   int job_id = 0;
+  // The queue the job went to, or was meant for, and the format it was
+  // given in (format_raw for a raw queue).
+  std::string queue;
+  std::string format;
 };
 
 // Sends `data` as one job to `queue` (empty: the server's default
 // destination) with its title: cupsCreateJob, cupsStartDocument,
 // cupsWriteRequestData, cupsFinishDocument. A job that fails after it was
-// created is cancelled, so that no half job prints.
-SendResult send_job(std::string_view queue, std::string_view title, std::span<const std::uint8_t> data);
+// created is cancelled, so that no half job prints. A raw queue (one with
+// no driver, a printer that takes the data as it is) gets it as
+// format_raw, or in the detected format when its document-format-supported
+// lacks that; any other queue in the detected format, which surveyx's
+// filter prints.
+SendResult send_job(std::string_view queue, std::string_view title, std::span<const std::uint8_t> data,
+                    std::string_view plain_format = format_escp);
 
 // Writes a job that could not be sent to `dir`/surveyx-unsent-N.prn, with the
 // lowest N from 1 whose file does not exist yet (an existing one is never
@@ -51,8 +71,13 @@ std::optional<std::filesystem::path> save_unsent(std::span<const std::uint8_t> d
 class QueuePrinter {
  public:
   // `queue`: the name after "cups:", empty for the default destination;
-  // `title`: the title of its jobs.
-  QueuePrinter(std::string queue, std::string title, std::filesystem::path unsent_dir = ".");
+  // `title`: the title of its jobs; `plain_format`: the format of a job
+  // with no printer command in it (document_format).
+  QueuePrinter(std::string queue, std::string title, std::filesystem::path unsent_dir = ".",
+               std::string_view plain_format = format_escp);
+
+  // The format of jobs with no printer command from now on.
+  void set_plain_format(std::string_view plain_format) { plain_format_ = plain_format; }
 
   // Takes all the bytes: they are sent at the job's end.
   std::size_t write(std::span<const std::uint8_t> bytes);
@@ -73,6 +98,7 @@ class QueuePrinter {
   std::string queue_;
   std::string title_;
   std::filesystem::path unsent_dir_;
+  std::string plain_format_;
   std::vector<std::uint8_t> job_;
   int last_error_ = 0;
   std::uint64_t bytes_taken_ = 0;

@@ -38,8 +38,8 @@ class FileTable {
   bool printed_since_job_end() const { return printed_; }
   // Tells the printer its job is complete when it took bytes since the job
   // last ended (PrinterDevice::end_job), and gives what went wrong; does
-  // nothing otherwise. A host calls it after each routine call and at the
-  // end of its run.
+  // nothing otherwise. A host calls it where the printer is closed: SET
+  // PRINTER TO, the end of its run.
   std::optional<std::string> end_printer_job();
 
   // The operations of dos.h, with the same results.

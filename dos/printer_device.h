@@ -25,8 +25,9 @@ class PrinterDevice {
   virtual ~PrinterDevice() = default;
   // Takes some or all of `bytes`. Taking none is a failed write.
   virtual WriteResult write(std::span<const uint8_t> bytes) = 0;
-  // The job sent since the last end is complete: called after each routine
-  // call that printed and at the end of the run. A device that hands jobs
+  // The job sent since the last end is complete: called when the printer
+  // is closed (SET PRINTER TO, the end of the run) or has idled
+  // (machine/print_jobs.h). A device that hands jobs
   // on as wholes (a print queue) sends it from here; a file or a port,
   // which takes the stream as it comes, does nothing. Gives what went wrong,
   // as a person can act on it, or nothing.

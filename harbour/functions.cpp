@@ -1,6 +1,8 @@
 // The Harbour functions of the package: the module's host-callable routines
 // under their own names, and the SX_ functions that choose and show the
 // emulated machine.
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,12 +10,14 @@
 
 #include "hbapi.h"
 #include "hbapierr.h"
+#include "hbvm.h"
 #include "base/ascii_case.h"
 #include "gfx/snapshot.h"
 #include "harbour/chart_window.h"
 #include "harbour/errors.h"
 #include "harbour/gt_screen.h"
 #include "harbour/package.h"
+#include "harbour/print_file.h"
 #include "harbour/routines.h"
 #include "harbour/shown_screen.h"
 #include "machine/defaults.h"
@@ -95,24 +99,54 @@ void sx_snapshot() {
   hb_retl(HB_TRUE);
 }
 
-// SX_PRINTER( [cTarget] ) --> lSet
+// SX_PRINTER( [cTarget], [nIdleSeconds], [cLanguage] ) --> lSet
 // The printer the chart prints go to from now on, instead of where SET
 // PRINTER TO points: a file or device path, "cups:QUEUE" for a CUPS queue
-// (one CUPS job per chart print, titled with the program's name), "cups:"
-// for the default destination. No target, or "", goes back to SET PRINTER.
-// A target that names no printer raises a SURVEYX/2 argument error; a job
-// that could not be sent (kept as surveyx-unsent-N.prn) a SURVEYX/5 write
-// error.
+// (its jobs titled with the program's name), "cups:" for the default
+// destination. No target, or "", goes back to SET PRINTER; a target left
+// out while the other arguments are given keeps the printer as it is.
+// nIdleSeconds: how long every printer of the program waits for more
+// output before it ends the job (5 at start, or SURVEYX_PRINT_IDLE; 0 for
+// never). cLanguage: "escp" (at start) or "pcl", the application's printer
+// language, which a print queue is told a job of plain text is. A target
+// that names no printer, or a bad idle time or language, raises a
+// SURVEYX/2 argument error; a job that could not be sent (kept as
+// surveyx-unsent-N.prn) a SURVEYX/5 write error.
 void sx_printer() {
   harbour::Package& package = harbour::package();
-  const std::string target = HB_ISCHAR(1) ? std::string(hb_parc(1), hb_parclen(1)) : std::string();
-  std::string title = "harbour";
-  if (hb_cmdargARGC() > 0 && hb_cmdargARGV()[0] != nullptr) {
-    const std::string_view program = hb_cmdargARGV()[0];
-    title = std::string(program.substr(program.find_last_of('/') == std::string_view::npos ? 0 : program.find_last_of('/') + 1));
+  for (const std::string& error : harbour::take_print_failures()) harbour::raise_error(EG_WRITE, 5, error.c_str());
+  harbour::PrintSettings settings = harbour::print_settings();
+  if (HB_ISNUM(2)) {
+    const double seconds = hb_parnd(2);
+    if (!(seconds >= 0 && seconds <= 86400)) {
+      harbour::raise_error(EG_ARG, 2, "the idle time is a number of seconds from 0 to 86400");
+      hb_retl(HB_FALSE);
+      return;
+    }
+    settings.idle = std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
   }
+  if (HB_ISCHAR(3)) {
+    const std::string language = base::lower(std::string_view(hb_parc(3), hb_parclen(3)));
+    if (language == "escp") {
+      settings.language = printers::Language::escp;
+    } else if (language == "pcl") {
+      settings.language = printers::Language::pcl;
+    } else {
+      harbour::raise_error(EG_ARG, 2, ("unknown printer language \"" + language + "\" (escp, pcl)").c_str());
+      hb_retl(HB_FALSE);
+      return;
+    }
+  }
+  harbour::set_print_settings(settings);
+  package.printer().set_idle(settings.idle);
+  package.printer().set_language(settings.language);
+  if (!HB_ISCHAR(1) && (HB_ISNUM(2) || HB_ISCHAR(3))) {
+    hb_retl(HB_TRUE);
+    return;
+  }
+  const std::string target = HB_ISCHAR(1) ? std::string(hb_parc(1), hb_parclen(1)) : std::string();
   std::string problem;
-  const bool opened = package.set_printer(target, title, problem);
+  const bool opened = package.set_printer(target, problem);
   if (!problem.empty()) {
     harbour::raise_error(opened ? EG_WRITE : EG_ARG, opened ? 5 : 2, problem.c_str());
   }
@@ -140,6 +174,17 @@ void sx_window() {
   hb_retl(harbour::chart_window_on() ? HB_TRUE : HB_FALSE);
 }
 
+}  // namespace
+
+// The printer files are there from the program's start: the program may
+// print before it calls any of the package's functions. Here, in the file
+// of the functions, so that every program that links the package gets it.
+namespace {
+void start_printing(void*) { harbour::start_print_files(); }
+const bool printing_registered = [] {
+  hb_vmAtInit(&start_printing, nullptr);
+  return true;
+}();
 }  // namespace
 
 HB_FUNC( CFUNCZ ) { harbour::call_routine("CFUNCZ"); }

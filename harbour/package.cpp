@@ -4,6 +4,7 @@
 #include <string>
 
 #include "harbour/errors.h"
+#include "harbour/print_file.h"
 #include "hbapierr.h"
 #include "hbvm.h"
 
@@ -38,10 +39,10 @@ std::string Package::take_glyph_error() {
   return glyph_error_;
 }
 
-bool Package::set_printer(std::string_view target, std::string_view job_title, std::string& problem) {
+bool Package::set_printer(std::string_view target, std::string& problem) {
   problem.clear();
   const std::optional<std::string> ended = files_.end_printer_job();
-  if (std::string error = printer_.set_target(target, job_title); !error.empty()) {
+  if (std::string error = printer_.set_target(target, job_settings(), print_settings().idle); !error.empty()) {
     problem = error;
     return false;
   }

@@ -47,7 +47,8 @@ class Package {
   // Gives false, with the reason in `problem`, for a target that names no
   // printer; true otherwise, with `problem` saying what went wrong with
   // the job it ended, if anything.
-  bool set_printer(std::string_view target, std::string_view job_title, std::string& problem);
+  bool set_printer(std::string_view target, std::string& problem);
+  HarbourPrinter& printer() { return printer_; }
 
  private:
   std::unique_ptr<gfx::Adapter> adapter_;

@@ -3,36 +3,20 @@
 #include <cerrno>
 #include <string_view>
 
+#include "harbour/print_file.h"
 #include "hbapi.h"
 #include "hbapifs.h"
-#include "hbset.h"
-#include "machine/printer_names.h"
 
 namespace harbour {
-namespace {
 
-// The print file setting names no printer the application chose: Harbour's
-// default, or a DOS printer name (machine/printer_names.h).
-bool is_harbour_default(const char* setting) {
-  return machine::harbour_default_printer(setting != nullptr ? std::string_view(setting) : std::string_view());
-}
-
-}  // namespace
-
-HarbourPrinter::HarbourPrinter() : default_printer_(printers::open_printer("printer.prn").printer) {}
+HarbourPrinter::~HarbourPrinter() = default;
 
 dos::WriteResult HarbourPrinter::write(std::span<const uint8_t> bytes) {
-  if (chosen_) {
-    default_used_ = true;
-    return chosen_->write(bytes);
-  }
-  if (is_harbour_default(hb_setGetCPtr(HB_SET_PRINTFILE))) {
-    default_used_ = true;
-    return default_printer_->write(bytes);
-  }
+  if (spooler_) return spooler_->write(bytes);
   // Where SET PRINTER TO left no handle open, Harbour opens the print file
   // here, as its own printing would.
-  PHB_FILE file = hb_setGetPrinterHandle(HB_SET_PRN_ANY);
+  PHB_FILE file = printer_handle();
+  if (dos::PrinterDevice* device = printer_handle_device(file)) return device->write(bytes);
   if (file == nullptr) return {0, EBADF};
   const HB_SIZE written = hb_fileWrite(file, bytes.data(), bytes.size(), -1);
   if (written == 0 || written == static_cast<HB_SIZE>(-1)) {
@@ -43,21 +27,33 @@ dos::WriteResult HarbourPrinter::write(std::span<const uint8_t> bytes) {
 }
 
 std::optional<std::string> HarbourPrinter::end_job() {
-  if (!default_used_) return std::nullopt;
-  default_used_ = false;
-  return chosen_ ? chosen_->end_job() : default_printer_->end_job();
+  if (!spooler_) return std::nullopt;
+  return spooler_->end_job();
 }
 
-std::string HarbourPrinter::set_target(std::string_view target, std::string_view job_title) {
+std::string HarbourPrinter::set_target(std::string_view target, const printers::JobSettings& jobs,
+                                       std::chrono::milliseconds idle) {
   std::unique_ptr<printers::Printer> next;
   if (!target.empty()) {
-    printers::OpenedPrinter opened = printers::open_printer(target, job_title);
+    printers::OpenedPrinter opened = printers::open_printer(target, jobs);
     if (!opened.printer) return opened.error;
     next = std::move(opened.printer);
   }
+  spooler_.reset();
   chosen_ = std::move(next);
-  default_used_ = false;
+  if (chosen_) {
+    spooler_ = std::make_unique<machine::PrintSpooler>(*chosen_, idle);
+    spooler_->set_idle_report(&note_print_failure);
+  }
   return "";
+}
+
+void HarbourPrinter::set_idle(std::chrono::milliseconds idle) {
+  if (spooler_) spooler_->set_idle(idle);
+}
+
+void HarbourPrinter::set_language(printers::Language language) {
+  if (spooler_) spooler_->while_still([&] { chosen_->set_language(language); });
 }
 
 }  // namespace harbour

@@ -1,47 +1,50 @@
 // Handle 4 on Harbour: the application's own printer stream. A chart print
-// to the printer lands where the application's SET PRINTER TO points, after
-// whatever the application itself printed there.
+// to the printer lands where the application's SET PRINTER TO points, among
+// whatever the application itself prints there, in the order it is sent:
+// the same file, device or print queue, and the same print job.
 #pragma once
 
 #include <span>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "dos/printer_device.h"
+#include "machine/print_jobs.h"
 #include "printers/printer.h"
 
 namespace harbour {
 
 class HarbourPrinter final : public dos::PrinterDevice {
  public:
-  // While the print file setting is still Harbour's default (a pipe to lpr
-  // on Unix, PRN or LPT1 elsewhere) or another DOS printer name (LPT2,
-  // "PRN:"; machine/printer_names.h): no printer the application chose, the
-  // bytes go to printer.prn in the current directory, created at the first
-  // write and appended to. Otherwise they go through Harbour's printer
-  // handle, the one SET PRINTER TO opened (truncated, or appended to with
-  // ADDITIVE).
-  HarbourPrinter();
-  // Does not unwind: a write Harbour's handle refuses gives its error
-  // number, which the chart print shows on its error line.
+  // The bytes go through Harbour's printer handle, the one SET PRINTER TO
+  // opened (truncated, or appended to with ADDITIVE), or that Harbour
+  // opens at the first output: a file, a device, or one of the printers
+  // of harbour/print_file.h (cups:QUEUE, and the system's printer for
+  // Harbour's default printer and the DOS printer names).
+  HarbourPrinter() = default;
+  ~HarbourPrinter() override;
+  // Does not unwind: a write the printer refuses gives its error number,
+  // which the chart print shows on its error line.
   dos::WriteResult write(std::span<const uint8_t> bytes) override;
-  // Ends the job on printer.prn's printer, or on the one SX_PRINTER chose,
-  // when the job went there; Harbour's own printer handle takes the stream
-  // as it comes.
+  // Ends the job on the printer SX_PRINTER chose, when the job went there;
+  // Harbour's own printer handle ends its jobs when it is closed.
   std::optional<std::string> end_job() override;
 
   // SX_PRINTER: from now on the bytes go to the printer `target` names (a
   // file or device path, cups:QUEUE, cups:), whatever SET PRINTER says;
   // an empty target goes back to Harbour's printer. Gives why a target
   // names no printer, or "". The job in progress must have ended.
-  std::string set_target(std::string_view target, std::string_view job_title);
+  std::string set_target(std::string_view target, const printers::JobSettings& jobs, std::chrono::milliseconds idle);
+  // The idle time and language of the chosen printer, when there is one.
+  void set_idle(std::chrono::milliseconds idle);
+  void set_language(printers::Language language);
 
  private:
   std::unique_ptr<printers::Printer> chosen_;
-  std::unique_ptr<printers::Printer> default_printer_;
-  bool default_used_ = false;
+  std::unique_ptr<machine::PrintSpooler> spooler_;  // over chosen_
 };
 
 }  // namespace harbour

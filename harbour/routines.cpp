@@ -9,10 +9,10 @@
 #include "harbour/errors.h"
 #include "harbour/keyboard.h"
 #include "harbour/package.h"
+#include "harbour/print_file.h"
 #include "hbapi.h"
 #include "hbapierr.h"
 #include "hbvm.h"
-#include "machine/print_jobs.h"
 
 namespace harbour {
 namespace {
@@ -55,14 +55,13 @@ void call_routine(std::string_view name) {
   // An error handler that quit or broke out of the font error: the routine
   // does not run.
   if (hb_vmRequestQuery() != 0) return;
+  // A job the printer's idle time ended and could not send: the program
+  // hears of it at its next call.
+  for (const std::string& error : take_print_failures()) raise_error(EG_WRITE, 5, error.c_str());
+  if (hb_vmRequestQuery() != 0) return;
   try {
-    machine::RoutineJob job(p.files(), machine::is_chart_print(routine->fn, p.binding().param_int(1)));
-    if (auto error = job.begin()) raise_error(EG_WRITE, 5, error->c_str());
-    {
-      RoutineScope scope(p);
-      routine->fn();
-    }
-    if (auto error = job.end()) raise_error(EG_WRITE, 5, error->c_str());
+    RoutineScope scope(p);
+    routine->fn();
   } catch (const WaitAbandoned&) {
     // The application is ending or breaking out; Harbour does so as soon
     // as the routine has returned.

@@ -1,6 +1,7 @@
 // The module's routines as Harbour functions: a call binds the package's
-// machine and Harbour's key buffer for the routine, and ends the printer's
-// job as every host does (machine/print_jobs.h).
+// machine and Harbour's key buffer for the routine. A chart print is part
+// of the printer's job in progress (machine/print_jobs.h); a job that the
+// printer's idle time ended and could not send is raised at the next call.
 #pragma once
 
 #include <string_view>

@@ -16,8 +16,11 @@ namespace printers {
 // The prefix of a CUPS target.
 inline constexpr std::string_view cups_prefix = "cups:";
 
-// The printer of a "cups:" target whose jobs carry `job_title`; nothing
+// The printer of a "cups:" target whose jobs carry `settings`; nothing
 // when this build has no libcups, `error` then says so.
-std::unique_ptr<Printer> open_cups_printer(std::string_view target, std::string_view job_title, std::string& error);
+std::unique_ptr<Printer> open_cups_printer(std::string_view target, const JobSettings& settings, std::string& error);
+
+// Whether a CUPS server with a default destination answers; when not, why.
+bool cups_default_reachable(std::string& why);
 
 }  // namespace printers

@@ -10,6 +10,17 @@
 
 namespace printers {
 
+// The language of the application's printer: what a print queue is told a
+// job is when the job holds no printer command of either language.
+enum class Language { escp, pcl };
+
+// What a printer's jobs carry: their title on a print queue, and the
+// application's printer language.
+struct JobSettings {
+  std::string title = "surveyx";
+  Language language = Language::escp;
+};
+
 class Printer : public dos::PrinterDevice {
  public:
   // The target as it was given.
@@ -18,6 +29,9 @@ class Printer : public dos::PrinterDevice {
   virtual std::uint64_t bytes_taken() const = 0;
   // The errno number of the last write that failed; 0 when none failed.
   virtual int last_error() const = 0;
+  // The application's printer language from now on (what a print queue
+  // is told a job of plain text is); a file or device has none.
+  virtual void set_language(Language) {}
 };
 
 }  // namespace printers

@@ -20,7 +20,15 @@ struct OpenedPrinter {
   std::string error;
 };
 // A target "cups:QUEUE" (or "cups:", the default destination) is a CUPS
-// queue whose jobs carry `job_title` (printers/cups_printer.h).
-OpenedPrinter open_printer(std::string_view target, std::string_view job_title = "surveyx");
+// queue whose jobs carry `settings` (printers/cups_printer.h).
+OpenedPrinter open_printer(std::string_view target, const JobSettings& settings = {});
+
+// The system's printer, as Harbour's default printer (and DOS's PRN) means
+// it: the default destination of the CUPS server libcups is pointed at, or,
+// when there is none (no server, no default destination, no libcups),
+// `fallback`, a file appended to, which the first write says once on
+// standard error. Which of the two is decided at the first write, so a
+// program that prints nothing asks no server.
+std::unique_ptr<Printer> open_system_printer(const JobSettings& settings, std::string fallback = "printer.prn");
 
 }  // namespace printers

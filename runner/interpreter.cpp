@@ -43,8 +43,7 @@ class Interpreter {
         case StmtKind::print:
         case StmtKind::print_same_line: print(s); break;
         case StmtKind::eject:
-          printer().eject();
-          machine_.end_printer_job();  // a page of text is a job of its own
+          printer().eject();  // a page ends, the job goes on
           break;
         case StmtKind::set_printer: printer().set_printer_on(s.flag); break;
         case StmtKind::set_console: printer().set_console_on(s.flag); break;

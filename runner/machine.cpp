@@ -2,12 +2,8 @@
 
 #include <stdexcept>
 
-#include "dos/dos.h"
 #include "gfx/font.h"
-#include "host/values.h"
 #include "machine/defaults.h"
-#include "machine/print_jobs.h"
-#include "print/chart_print.h"
 #include "runner/terminal_keys.h"
 
 namespace runner {
@@ -18,23 +14,19 @@ gfx::Adapter make_display(const MachineOptions& o) {
   return gfx::Adapter(choice.adapter, choice.monitor, choice.mode);
 }
 
-std::unique_ptr<printers::Printer> make_printer(const std::string& target, const std::string& title) {
-  printers::OpenedPrinter opened = printers::open_printer(target, title);
+std::unique_ptr<printers::Printer> make_printer(const std::string& target, const printers::JobSettings& jobs) {
+  printers::OpenedPrinter opened = printers::open_printer(target, jobs);
   if (!opened.printer) throw std::invalid_argument("--printer: " + opened.error);
   return std::move(opened.printer);
-}
-// Whether a call is CFUNCZ's CHART_PRINT: a print job of its own.
-bool is_chart_print(host::Runtime::Routine routine, const std::vector<host::Value>& params) {
-  const double* code = params.empty() ? nullptr : std::get_if<double>(&params[0]);
-  return machine::is_chart_print(routine, code != nullptr ? std::optional(host::numeric_to_int16(*code)) : std::nullopt);
 }
 }  // namespace
 
 Machine::Machine(const MachineOptions& options)
     : output_dir_(options.output_dir),
       display_(make_display(options)),
-      printer_(make_printer(options.printer, options.job_title)),
-      files_(printer_.get()),
+      printer_(make_printer(options.printer, options.jobs)),
+      spooler_(*printer_, options.print_idle),
+      files_(&spooler_),
       script_printer_(files_, options.output_dir) {
   // A run without the console fonts would draw charts without their text.
   if (auto error = machine::load_console_fonts(display_)) throw gfx::FontError(*error);
@@ -45,34 +37,28 @@ Machine::Machine(const MachineOptions& options)
 Machine::~Machine() = default;
 
 std::optional<host::Value> Machine::call(host::Runtime::Routine routine, std::vector<host::Value> params) {
-  // The script's text up to a chart print is a job of its own; across any
-  // other routine call it goes on to the next EJECT.
-  machine::RoutineJob job(files_, is_chart_print(routine, params));
-  report_job(job.begin(), false);
   std::optional<host::Value> result;
   {
     entry::BindScope bound(bindings());
     result = host_.call(routine, std::move(params));
   }
-  report_job(job.end(), job.chart_print());
+  report_idle_failures();
   return result;
 }
 
-bool Machine::end_job(bool after_routine) { return report_job(files_.end_printer_job(), after_routine); }
+bool Machine::end_printer_job() {
+  report_idle_failures();
+  return report_job(files_.end_printer_job());
+}
 
-bool Machine::report_job(const std::optional<std::string>& error, bool after_routine) {
+void Machine::report_idle_failures() {
+  for (const std::string& error : spooler_.take_idle_failures()) report_job(error);
+}
+
+bool Machine::report_job(const std::optional<std::string>& error) {
   if (!error) return true;
   ++failed_printer_jobs_;
   if (printer_report_) printer_report_("the printer: " + *error);
-  if (after_routine) {
-    // A print queue takes a job at its end, after the chart print has
-    // returned: its error line comes then, with the number of what went
-    // wrong, as the chart print shows a write the printer refused.
-    entry::BindScope bound(bindings());
-    const int number = printer_->last_error();
-    dos_set_errno(static_cast<int16_t>(number > 0 && number < 32768 ? number : 5));
-    chart_print_error();
-  }
   return false;
 }
 

@@ -5,6 +5,7 @@
 // works with the module between calls (a test, a fuzz target).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "entry/bindings.h"
 #include "gfx/adapter.h"
 #include "host/runtime.h"
+#include "machine/print_jobs.h"
 #include "printers/printer.h"
 #include "runner/script_printer.h"
 
@@ -42,8 +44,12 @@ struct MachineOptions {
   // created on the first write and appended to, a character device, or a
   // CUPS queue (cups:QUEUE).
   std::string printer = "printer.prn";
-  // The title of the jobs a print queue gets: the script's name.
-  std::string job_title = "surveyx";
+  // The title of the jobs a print queue gets (the script's name) and the
+  // application's printer language (what a job of plain text is).
+  printers::JobSettings jobs;
+  // How long the printer waits for more output before it ends its job
+  // (machine/print_jobs.h); zero for never.
+  std::chrono::milliseconds print_idle = machine::default_print_idle;
 };
 
 class Machine {
@@ -58,18 +64,17 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   // Calls a routine with this machine's parts bound, as Runtime::call does
-  // (same result, same exceptions). A chart print is a job of its own: the
-  // script's text printed before it ends there, its own job ends when it
-  // returns. Any other routine that printed ends its job too.
+  // (same result, same exceptions). A chart print is part of the job in
+  // progress, between the script's text before and after it.
   std::optional<host::Value> call(host::Runtime::Routine routine, std::vector<host::Value> params);
   // Ends the printer's job if anything was printed since the last end, as
-  // EJECT and the end of a run do. A job the printer cannot take (a print
-  // queue that cannot be reached, does not exist or refuses it) is
-  // reported, through the report function, and counted in
-  // failed_printer_jobs(); the run goes on. After a routine call, the
-  // chart print's error line on the screen shows its error number too.
-  // Gives whether the job (if any) went.
-  bool end_printer_job() { return end_job(false); }
+  // SET PRINTER TO and the end of a run do (machine/print_jobs.h). A job
+  // the printer cannot take (a print queue that cannot be reached, does
+  // not exist or refuses it) is reported, through the report function, and
+  // counted in failed_printer_jobs(); the run goes on. So are jobs the
+  // printer's idle time ended since the last call. Gives whether the job
+  // (if any) went.
+  bool end_printer_job();
   // Where the messages about jobs that failed go (each one line, without a
   // line feed); without one they are only counted.
   void set_printer_report(std::function<void(const std::string&)> report) { printer_report_ = std::move(report); }
@@ -95,6 +100,7 @@ class Machine {
   // end the run. An empty function removes it.
   void set_tick(std::function<void()> tick) { tick_ = std::move(tick); }
   void tick() {
+    report_idle_failures();
     if (tick_) tick_();
   }
 
@@ -105,6 +111,7 @@ class Machine {
   gfx::Adapter display_;
   std::unique_ptr<dos::KeySource> terminal_;
   std::unique_ptr<printers::Printer> printer_;
+  machine::PrintSpooler spooler_;  // handle 4: the printer, its jobs ended when it idles
   dos::FileTable files_;
   entry::ModuleState state_;  // the module's records while the machine is not bound
   ScriptPrinter script_printer_;  // after files_: it gives handle 4 back when it ends
@@ -112,9 +119,9 @@ class Machine {
   std::function<void(const std::string&)> printer_report_;
   int failed_printer_jobs_ = 0;
 
-  bool end_job(bool after_routine);
   // Counts and reports a job that could not be sent; gives whether it went.
-  bool report_job(const std::optional<std::string>& error, bool after_routine);
+  bool report_job(const std::optional<std::string>& error);
+  void report_idle_failures();
 };
 
 }  // namespace runner

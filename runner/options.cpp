@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "machine/defaults.h"
+#include "machine/print_jobs.h"
 
 namespace runner {
 namespace {
@@ -38,6 +39,22 @@ const std::vector<OptionRow>& option_table() {
          if (v.empty()) throw UsageError{"--printer needs a file or device path, or cups:QUEUE"};
          o.machine.printer = v;
        }},
+      {"--print-idle", "value",
+       [](RunOptions& o, const std::string& v) {
+         auto idle = machine::parse_print_idle(v);
+         if (!idle) throw UsageError{"--print-idle needs a number of seconds from 0 to 86400, not '" + v + "'"};
+         o.machine.print_idle = *idle;
+       }},
+      {"--printer-language", "value",
+       [](RunOptions& o, const std::string& v) {
+         if (v == "escp") {
+           o.machine.jobs.language = printers::Language::escp;
+         } else if (v == "pcl") {
+           o.machine.jobs.language = printers::Language::pcl;
+         } else {
+           throw UsageError{"--printer-language is escp or pcl, not '" + v + "'"};
+         }
+       }},
       {"--adapter", "value",
        [](RunOptions& o, const std::string& v) {
          auto a = gfx::parse_adapter(v);
@@ -68,6 +85,9 @@ RunOptions parse_run_options(const std::vector<std::string>& args) {
   std::vector<OptionSpec> specs;
   for (const OptionRow& r : option_table()) specs.push_back({r.name, r.value});
   RunOptions options;
+  std::string environment_error;
+  options.machine.print_idle = machine::print_idle_from_environment(environment_error);
+  if (!environment_error.empty()) throw UsageError{environment_error};
   bool have_script = false;
   read_arguments(args, specs, [&](const Argument& arg) {
     if (arg.option) {

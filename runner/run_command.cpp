@@ -83,7 +83,7 @@ std::unique_ptr<Machine> make_machine(const RunOptions& options, std::ostream& e
   // A print queue's jobs carry the script's name, as a spooler names a
   // job after the program that printed it.
   MachineOptions machine_options = options.machine;
-  machine_options.job_title =
+  machine_options.jobs.title =
       options.script == "-" ? std::string("standard input") : std::filesystem::path(options.script).filename().string();
   std::unique_ptr<Machine> machine;
   try {

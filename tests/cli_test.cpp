@@ -71,6 +71,27 @@ TEST(Cli, UsageErrorsHelpAndVersion) {
   CliResult missing = run_surveyx(dir, "run missing.prg");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("cannot open script 'missing.prg'"), std::string::npos);
+  // The printer's idle time and language, from the options and the
+  // environment.
+  write_file(dir / "x.prg", "? 1\n");
+  struct PrinterCase {
+    std::string args;
+    std::string message;
+  };
+  for (const PrinterCase& c :
+       {PrinterCase{"run x.prg --print-idle -1", "--print-idle needs a number of seconds from 0 to 86400, not '-1'"},
+        PrinterCase{"run x.prg --print-idle soon", "not 'soon'"},
+        PrinterCase{"run x.prg --printer-language ps", "--printer-language is escp or pcl, not 'ps'"}}) {
+    CliResult r = run_surveyx(dir, c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(run_surveyx(dir, "run x.prg --print-idle 0.5 --printer-language pcl").status, 0);
+  setenv("SURVEYX_PRINT_IDLE", "later", 1);
+  CliResult env = run_surveyx(dir, "run x.prg");
+  unsetenv("SURVEYX_PRINT_IDLE");
+  EXPECT_EQ(env.status, 2);
+  EXPECT_NE(env.err.find("SURVEYX_PRINT_IDLE='later' is not a number of seconds"), std::string::npos) << env.err;
   CliResult help = run_surveyx(dir, "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: surveyx"), std::string::npos);

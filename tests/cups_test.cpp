@@ -19,6 +19,7 @@
 #include <cups/cups.h>
 
 #include "cups/queue.h"
+#include "runner/machine.h"
 #endif
 
 namespace {
@@ -198,16 +199,47 @@ TEST_F(Cups, AQueuePrinterSendsEachJobWhole) {
   EXPECT_EQ(printer.end_job(), std::nullopt) << "a job end with nothing printed sends nothing";
   EXPECT_EQ(printer.jobs_sent(), 2);
 
+  // A raw queue takes the data as it is, as raw data every server knows.
   auto first = server().wait_for_job("raw", before + 1);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->data, escp);
   EXPECT_EQ(first->title, "report.prg");
-  EXPECT_EQ(first->content_type, "application/vnd.surveyx-escp");
+  EXPECT_EQ(first->content_type, "application/vnd.cups-raw");
   auto second = server().wait_for_job("raw", before + 2);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->data, pcl);
-  EXPECT_EQ(second->content_type, "application/vnd.hp-pcl") << "CUPS writes MIME types in lower case";
+  EXPECT_EQ(second->content_type, "application/vnd.cups-raw");
   EXPECT_TRUE(fs::is_empty(dir.path())) << "nothing kept: everything was sent";
+
+  // A queue with a driver gets the format the data is in, for the filter.
+  const int pdf_before = server().jobs_captured("pdf");
+  cupsprint::QueuePrinter to_pdf("pdf", "report.prg", dir.path());
+  to_pdf.write(bytes(pcl));
+  EXPECT_EQ(to_pdf.end_job(), std::nullopt);
+  auto converted = server().wait_for_job("pdf", pdf_before + 1);
+  ASSERT_TRUE(converted);
+  EXPECT_EQ(converted->content_type, "application/vnd.hp-pcl") << "CUPS writes MIME types in lower case";
+}
+
+// The format of a job follows its data; a job of plain text is sent as the
+// application's printer language.
+TEST(CupsFormat, TheDocumentFormatFollowsTheData) {
+  struct Case {
+    std::string data;
+    std::string_view plain_format;
+    std::string_view format;
+  };
+  const std::string chart_pass = "\r\x1b\x33\x18\n\x1bZ\x02\x00\xff\xff";
+  const Case cases[] = {
+      {"Results\r\nline 2\f", cupsprint::format_escp, cupsprint::format_escp},
+      {"Results\r\nline 2\f", cupsprint::format_pcl, cupsprint::format_pcl},
+      {"", cupsprint::format_pcl, cupsprint::format_pcl},
+      {"Report\r\n" + chart_pass + "\n\f", cupsprint::format_pcl, cupsprint::format_escp},
+      {"Report\r\n\x1b" "E\x1b*t75R\x1b*r0A\x1b*rB\n\f", cupsprint::format_escp, cupsprint::format_pcl},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cupsprint::document_format(bytes(c.data), c.plain_format), c.format) << c.data;
+  }
 }
 
 TEST_F(Cups, JobsThatCannotBeSentAreKeptAndNamed) {
@@ -239,9 +271,9 @@ TEST_F(Cups, JobsThatCannotBeSentAreKeptAndNamed) {
     const std::string kept = "surveyx-unsent-" + std::to_string(n) + ".prn";
     EXPECT_NE(message->find("(error " + std::to_string(c.error) + ")"), std::string::npos) << *message;
     EXPECT_NE(message->find(kept), std::string::npos) << *message;
-    EXPECT_NE(message->find("lp -d " + c.queue + " -o document-format=application/vnd.surveyx-escp " +
-                            (dir.path() / kept).string()),
-              std::string::npos)
+    // A raw queue prints the kept file as it is.
+    const std::string print = c.queue == "closed" ? "-o raw" : "-o document-format=application/vnd.surveyx-escp";
+    EXPECT_NE(message->find("lp -d " + c.queue + " " + print + " " + (dir.path() / kept).string()), std::string::npos)
         << *message;
     EXPECT_EQ(slurp(dir / kept), job);
     ++n;
@@ -249,21 +281,35 @@ TEST_F(Cups, JobsThatCannotBeSentAreKeptAndNamed) {
   EXPECT_EQ(slurp(dir / "surveyx-unsent-1.prn"), "an older one") << "never overwritten";
 }
 
-TEST_F(Cups, AServerWithoutTheFilterRefusesTheFormatAndTheJobIsKept) {
+// A server surveyx was never installed on: a raw queue there prints the
+// job's bytes as they are; a queue with a driver refuses data it has no
+// filter for, and the job is kept.
+TEST_F(Cups, AServerWithoutTheFilterPrintsRawAndKeepsWhatItRefuses) {
   PrivateCupsd bare(false);
   ASSERT_TRUE(bare.running()) << bare.skip_reason();
   ASSERT_EQ(bare.add_queue("raw"), "");
+  ASSERT_EQ(bare.add_queue("pdf", "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd"), "");
   ScratchDir dir;
   cupsSetServer(bare.server().c_str());
-  cupsprint::QueuePrinter printer("raw", "t.prg", dir.path());
-  printer.write(bytes("\x1b@text\f"));
-  const auto message = printer.end_job();
+  const std::string job = "Report\r\n\r\x1b\x33\x18\n\x1bZ\x02\x00\xff\xff\n\f";
+  cupsprint::QueuePrinter raw("raw", "t.prg", dir.path());
+  raw.write(bytes(job));
+  const auto raw_message = raw.end_job();
+  cupsprint::QueuePrinter pdf("pdf", "t.prg", dir.path());
+  pdf.write(bytes("\x1b@text\f"));
+  const auto message = pdf.end_job();
   cupsSetServer(server().server().c_str());
+  EXPECT_EQ(raw_message, std::nullopt);
+  auto received = bare.wait_for_job("raw", 1);
+  ASSERT_TRUE(received);
+  EXPECT_TRUE(received->data == job) << "the job's bytes exactly";
+  EXPECT_EQ(received->content_type, "application/vnd.cups-raw");
+
   ASSERT_TRUE(message);
-  EXPECT_EQ(printer.last_error(), 95) << *message;
+  EXPECT_EQ(pdf.last_error(), 95) << *message;
   EXPECT_NE(message->find("install surveyx's CUPS filter there, or print the file raw"), std::string::npos) << *message;
   EXPECT_EQ(slurp(dir / "surveyx-unsent-1.prn"), "\x1b@text\f");
-  EXPECT_EQ(bare.jobs_captured("raw"), 0);
+  EXPECT_EQ(bare.jobs_captured("pdf"), 0);
 }
 
 TEST_F(Cups, LpDetectsPrinterDataAndConvertsItOrSendsItRaw) {
@@ -345,59 +391,97 @@ constexpr const char* jobs_script =
     "r := CFUNCZ(31, 2, 0, ' ')\n"
     "? 'tail'\n";
 
-TEST_F(Cups, RunSendsEachPrintJobToTheQueueAsTheFilePrinterGetsIt) {
+TEST_F(Cups, RunSendsItsPrintingAsOneJobAsTheFilePrinterGetsIt) {
   ScratchDir dir;
   write_file(dir / "jobs.prg", jobs_script);
   ASSERT_EQ(run_surveyx(dir, "run jobs.prg --printer file.prn").status, 0);
   const std::string whole = slurp(dir / "file.prn");
 
+  // The text, its EJECT and both chart prints are one job, as a spooler
+  // makes of a program's printing from start to end.
   const int before = server().jobs_captured("raw");
   CliResult r = run_surveyx(dir, "run jobs.prg --printer cups:raw");
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string sent;
-  const char* formats[] = {"application/vnd.surveyx-escp", "application/vnd.surveyx-escp", "application/vnd.hp-pcl",
-                           "application/vnd.surveyx-escp"};
-  for (int n = 1; n <= 4; ++n) {
-    auto job = server().wait_for_job("raw", before + n);
-    ASSERT_TRUE(job) << "job " << n;
-    EXPECT_EQ(job->title, "jobs.prg");
-    EXPECT_EQ(job->content_type, formats[n - 1]) << "job " << n;
-    sent += job->data;
-    if (n == 1) {
-      EXPECT_EQ(job->data, "\x1b@report\r\nline 2\f") << "the text page up to its EJECT";
-    }
-    if (n == 4) {
-      EXPECT_EQ(job->data, "\r\ntail") << "the text the end of the run ends";
-    }
-  }
-  EXPECT_TRUE(sent == whole) << "the jobs hold exactly the bytes --printer FILE writes";
-  ASSERT_TRUE(server().wait_until_idle("raw")) << "the server still holds jobs";
-  EXPECT_EQ(server().jobs_captured("raw"), before + 4) << "one CUPS job per print job";
-
-  // cups: alone is the server's default destination, here the raw queue.
-  write_file(dir / "one.prg", "EJECT\n");
-  ASSERT_EQ(run_surveyx(dir, "run one.prg --printer cups:").status, 0);
-  auto job = server().wait_for_job("raw", before + 5);
+  auto job = server().wait_for_job("raw", before + 1);
   ASSERT_TRUE(job);
-  EXPECT_EQ(job->data, "\f");
+  EXPECT_EQ(job->title, "jobs.prg");
+  EXPECT_EQ(job->content_type, "application/vnd.cups-raw");
+  EXPECT_TRUE(job->data == whole) << "the job holds exactly the bytes --printer FILE writes";
+  ASSERT_TRUE(server().wait_until_idle("raw")) << "the server still holds jobs";
+  EXPECT_EQ(server().jobs_captured("raw"), before + 1) << "one CUPS job for the run";
+
+  // SET PRINTER TO ends the job of the printer it leaves; cups: alone is
+  // the server's default destination, here the raw queue.
+  write_file(dir / "two.prg",
+             "SET PRINTER ON\nSET CONSOLE OFF\n?? 'one'\nEJECT\nSET PRINTER TO x.prn\nSET PRINTER TO\n?? 'two'\n");
+  ASSERT_EQ(run_surveyx(dir, "run two.prg --printer cups:").status, 0);
+  auto one = server().wait_for_job("raw", before + 2);
+  auto two = server().wait_for_job("raw", before + 3);
+  ASSERT_TRUE(one && two);
+  EXPECT_EQ(one->data, "one\f");
+  EXPECT_EQ(two->data, "two");
 }
 
-TEST_F(Cups, AJobThatCannotBeSentShowsTheErrorLineAndIsKept) {
-  // Two chart prints of an empty chart (402 bytes each): the error line
-  // follows the progress line in the status row, which the script prints.
+// A job of plain text goes to a queue with a driver as the application's
+// printer language: ESC/P unless --printer-language says PCL.
+TEST_F(Cups, PlainTextIsSentAsThePrinterLanguage) {
+  ScratchDir dir;
+  write_file(dir / "plain.prg", "SET PRINTER ON\nSET CONSOLE OFF\n?? 'plain text'\nEJECT\n");
+  const int before = server().jobs_captured("pdf");
+  ASSERT_EQ(run_surveyx(dir, "run plain.prg --printer cups:pdf").status, 0);
+  ASSERT_EQ(run_surveyx(dir, "run plain.prg --printer cups:pdf --printer-language pcl").status, 0);
+  auto escp = server().wait_for_job("pdf", before + 1);
+  auto pcl = server().wait_for_job("pdf", before + 2);
+  ASSERT_TRUE(escp && pcl);
+  EXPECT_EQ(escp->content_type, "application/vnd.surveyx-escp");
+  EXPECT_EQ(pcl->content_type, "application/vnd.hp-pcl");
+}
+
+// A run's printer that has had no output for the idle time ends its job
+// while the run goes on (a script waiting for a key, here a machine the
+// test holds); the next output is the next job.
+TEST_F(Cups, ARunsPrinterEndsItsJobWhenItIdles) {
+  runner::MachineOptions options;
+  options.printer = "cups:raw";
+  options.print_idle = std::chrono::milliseconds(300);
+  options.terminal_keys = false;
+  options.jobs.title = "idle.prg";
+  runner::Machine machine(options);
+  const int before = server().jobs_captured("raw");
+  machine.script_printer().same_line("report");
+  auto job = server().wait_for_job("raw", before + 1, std::chrono::seconds(5));
+  ASSERT_TRUE(job) << "the idle time ended the job";
+  EXPECT_EQ(job->data, "report");
+  EXPECT_EQ(job->title, "idle.prg");
+  machine.script_printer().same_line("more");
+  EXPECT_TRUE(machine.end_printer_job()) << "closing the printer ends the next one at once";
+  auto next = server().wait_for_job("raw", before + 2);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->data, "more");
+  EXPECT_EQ(machine.failed_printer_jobs(), 0);
+}
+
+TEST_F(Cups, AJobThatCannotBeSentIsKeptWholeAndFailsTheRun) {
+  // Two chart prints of an empty chart (402 bytes each) between lines of
+  // text: one job, kept whole. The queue takes it at the end of the run,
+  // after the prints have returned 0 and left their screens as a printer
+  // that took the bytes leaves them.
   const std::string script =
-      "CFUNCZ(0)\nr := CFUNCZ(31, 0, 1, ' ')\n? 'result', r\n? SAVESCREEN(23, 0, 23, 79)\n"
-      "r := CFUNCZ(31, 0, 1, ' ')\n? 'second', r\n";
+      "SET PRINTER ON\nSET CONSOLE OFF\n?? 'before'\nCFUNCZ(0)\nr := CFUNCZ(31, 0, 1, ' ')\n"
+      "SET PRINTER OFF\nSET CONSOLE ON\n? 'result', r\n? SAVESCREEN(23, 0, 23, 79)\n"
+      "r := CFUNCZ(31, 0, 1, ' ')\nSET PRINTER ON\nSET CONSOLE OFF\n?? 'after'\n"
+      "SET PRINTER OFF\nSET CONSOLE ON\n? 'second', r\n";
   struct Case {
     std::string queue;
     std::string server;  // empty: the private one
     int error;
     std::string reason;
+    std::string print;  // how the advice prints the kept file
   };
   const Case cases[] = {
-      {"nosuch", "", 2, "has no queue nosuch"},
-      {"closed", "", 13, "does not accept jobs"},
-      {"raw", "127.0.0.1:1", 111, "Connection refused"},
+      {"nosuch", "", 2, "has no queue nosuch", "lp -d nosuch -o document-format=application/vnd.surveyx-escp"},
+      {"closed", "", 13, "does not accept jobs", "lp -d closed -o raw"},
+      {"raw", "127.0.0.1:1", 111, "Connection refused", "lp -d raw -o document-format=application/vnd.surveyx-escp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.queue);
@@ -407,23 +491,23 @@ TEST_F(Cups, AJobThatCannotBeSentShowsTheErrorLineAndIsKept) {
     CliResult r = run_surveyx(dir, "run t.prg --printer cups:" + c.queue);
     setenv("CUPS_SERVER", server().server().c_str(), 1);
     EXPECT_EQ(r.status, 1) << "a job that could not be sent fails the run\n" << r.err;
-    // The run went on to its end: both prints gave 0, as after a write the
-    // printer refused.
     ASSERT_NE(r.out.find("result 0\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("second 0\n"), std::string::npos) << r.out;
     std::string row;
     const std::size_t at = r.out.find('\n', r.out.find("result 0\n")) + 1;
     for (std::size_t i = at; i < at + 160 && i < r.out.size(); i += 2) row += r.out[i];
-    EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1),
-              std::string(30, ' ') + " 98 % COMPLETE " + "    Error " + std::to_string(c.error));
-    for (int n = 1; n <= 2; ++n) {
-      const std::string kept = "surveyx-unsent-" + std::to_string(n) + ".prn";
-      EXPECT_EQ(slurp(dir / kept).size(), 402u) << kept;
-      EXPECT_NE(r.err.find("is kept in " + kept), std::string::npos) << r.err;
-    }
+    EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), std::string(30, ' ') + " 98 % COMPLETE");
+    const std::string kept = slurp(dir / "surveyx-unsent-1.prn");
+    EXPECT_EQ(kept.size(), 6u + 402u + 402u + 5u) << "the text and both charts";
+    EXPECT_EQ(kept.substr(0, 6), "before");
+    EXPECT_EQ(kept.substr(kept.size() - 5), "after");
+    EXPECT_FALSE(fs::exists(dir / "surveyx-unsent-2.prn"));
+    EXPECT_NE(r.err.find("is kept in surveyx-unsent-1.prn; print it later with: " + c.print + " surveyx-unsent-1.prn"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("(error " + std::to_string(c.error) + ")"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("surveyx: 0 bytes to the printer (cups:" + c.queue + "); 2 jobs could not be sent"),
+    EXPECT_NE(r.err.find("surveyx: 0 bytes to the printer (cups:" + c.queue + "); 1 job could not be sent"),
               std::string::npos)
         << r.err;
   }
@@ -436,19 +520,20 @@ TEST_F(Cups, TheDemoOnAPdfQueueGivesItsPages) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("printed on cups:pdf"), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(dir / "d/printer.prn")) << "the pages went to the queue";
-  // The report page, the dot-matrix chart, the page-printer chart: a job
-  // each, a page each, on A4.
-  for (int n = 1; n <= 3; ++n) {
-    auto job = server().wait_for_job("pdf", before + n);
-    ASSERT_TRUE(job) << "job " << n;
-    EXPECT_EQ(job->title, "demo.prg");
-    const std::size_t start = job->data.find("%PDF-");
-    ASSERT_NE(start, std::string::npos) << "job " << n;
-    write_file(dir / "job.pdf", job->data.substr(start));
-    const PdfFacts facts = pdf_facts(dir, dir / "job.pdf");
-    EXPECT_EQ(facts.pages, 1) << "job " << n;
-    EXPECT_NE(facts.size.find("(A4)"), std::string::npos) << facts.size;
-  }
+  // The report page, the dot-matrix chart, the page-printer chart: one
+  // job of three pages, on A4.
+  auto job = server().wait_for_job("pdf", before + 1);
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->title, "demo.prg");
+  EXPECT_EQ(job->content_type, "application/vnd.surveyx-escp") << "a report that starts with text, ESC/P charts";
+  const std::size_t start = job->data.find("%PDF-");
+  ASSERT_NE(start, std::string::npos);
+  write_file(dir / "job.pdf", job->data.substr(start));
+  const PdfFacts facts = pdf_facts(dir, dir / "job.pdf");
+  EXPECT_EQ(facts.pages, 3);
+  EXPECT_NE(facts.size.find("(A4)"), std::string::npos) << facts.size;
+  ASSERT_TRUE(server().wait_until_idle("pdf")) << "the server still holds jobs";
+  EXPECT_EQ(server().jobs_captured("pdf"), before + 1) << "one job";
   EXPECT_EQ(run_surveyx(dir, "demo --printer d/x.prn").status, 2) << "the demo's file printer is its own";
 }
 

@@ -55,15 +55,15 @@ TEST(ScriptPrinter, TextAndChartPrintsShareTheDeviceInOrder) {
   EXPECT_EQ(printed(h), "before\f\n\f\r\nafter") << "the chart print of mode 1 is LF FF alone";
 }
 
-TEST(ScriptPrinter, TextIsAJobUpToEjectAChartPrintOrTheEndOfTheRun) {
+TEST(ScriptPrinter, TextAndChartsAreOneJobUpToSetPrinterToOrTheEndOfTheRun) {
   Harness h;
   h.run(
       "SET PRINTER ON\nSET CONSOLE OFF\n?? 'a'\nx := X_REWORD('b')\n?? 'c'\nEJECT\n?? 'd'\nCFUNCZ(0)\n"
       "r := CFUNCZ(31, 1, 0, ' ')\n?? 'e'\n");
   EXPECT_EQ(printed(h), "ac\fd\n\fe");
-  // A routine that prints nothing does not end the text's job; a chart
-  // print ends it before its own.
-  EXPECT_EQ(h.printer().job_ends(), (std::vector<std::size_t>{3, 4, 6, 7}));
+  // EJECT ends a page, a chart print is part of the report around it: the
+  // end of the run ends the one job.
+  EXPECT_EQ(h.printer().job_ends(), (std::vector<std::size_t>{7}));
 
   // SET PRINTER TO ends the job of the printer it leaves.
   ScratchDir dir;
