@@ -46,7 +46,7 @@ void check(const preview::Interpretation& r, std::size_t size, const preview::Sh
     fuzz::check(notice.offset < size, "a notice offset outside the data");
     fuzz::check(!notice.message.empty(), "a notice without a message");
   }
-  fuzz::check(r.pages.size() <= preview::max_pages + 1, "more pages than the interpreter allows");
+  fuzz::check(r.pages.size() <= size + 1, "more pages than bytes that feed a sheet");
   for (const preview::Page& page : r.pages) {
     const bool page_printer = one.shape == preview::DotShape::square_cell || other.shape == preview::DotShape::square_cell;
     fuzz::check(same_sheet(page.sheet, one) || same_sheet(page.sheet, other) ||

@@ -13,7 +13,7 @@ constexpr std::size_t compact_threshold = std::size_t{1} << 16;
 
 }  // namespace
 
-PageFeeder::PageFeeder(const Sheet& sheet) : sheet_(sheet) {}
+PageFeeder::PageFeeder(const Sheet& sheet, PageSink sink) : sheet_(sheet), sink_(std::move(sink)) {}
 
 void PageFeeder::put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint16_t h, bool struck) {
   mark();
@@ -113,20 +113,20 @@ void PageFeeder::merge_runs(std::size_t from, std::size_t middle, std::size_t to
   std::inplace_merge(first, mid, last);
 }
 
-bool PageFeeder::eject() {
+void PageFeeder::eject() {
   compact();
-  done_.push_back(Page{sheet_, std::move(dots_), std::move(runs_), std::move(areas_)});
+  Page page{sheet_, std::move(dots_), std::move(runs_), std::move(areas_)};
   dots_.clear();
   runs_.clear();
   areas_.clear();
   compacted_size_ = 0;
   marked_ = false;
-  return done_.size() <= max_pages;
+  ++pages_;
+  if (sink_) sink_(std::move(page));
 }
 
-std::vector<Page> PageFeeder::finish() {
+void PageFeeder::finish() {
   if (marked_) eject();
-  return std::move(done_);
 }
 
 }  // namespace preview

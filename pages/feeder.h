@@ -1,5 +1,6 @@
 // The paper path shared by the interpreters: the sheet being printed on,
-// the sheets already out, and where a page ends.
+// and where a page ends. eject() is the one place pages leave the
+// interpreters: each goes to the sink as it ends, none is kept here.
 #pragma once
 
 #include <cstddef>
@@ -7,16 +8,13 @@
 #include <vector>
 
 #include "pages/page.h"
+#include "pages/stream.h"
 
 namespace preview {
 
-// More sheets than this from one stream is taken for damaged data (a run
-// of form feeds) rather than a print.
-inline constexpr std::size_t max_pages = 1000;
-
 class PageFeeder {
  public:
-  explicit PageFeeder(const Sheet& sheet);
+  PageFeeder(const Sheet& sheet, PageSink sink);
 
   const Sheet& sheet() const { return sheet_; }
   // Sheets of another kind from the open page on, for a job in another
@@ -43,11 +41,14 @@ class PageFeeder {
   // The offset of the command that first printed on the open page.
   std::size_t marked_at() const { return marked_at_; }
 
-  // Ends the current page, marked or not, and starts a blank one. False
-  // when that passes max_pages.
-  bool eject();
-  // The pages; the open page comes last when anything was printed on it.
-  std::vector<Page> finish();
+  // Ends the current page, marked or not, hands it to the sink and starts
+  // a blank one.
+  void eject();
+  // The end of the data: the open page goes out when anything was printed
+  // on it.
+  void finish();
+  // The pages handed to the sink so far.
+  std::size_t pages() const { return pages_; }
 
  private:
   // Puts the dots in order and folds away those put twice.
@@ -56,7 +57,8 @@ class PageFeeder {
   void merge_runs(std::size_t from, std::size_t middle, std::size_t to);
 
   Sheet sheet_;
-  std::vector<Page> done_;
+  PageSink sink_;
+  std::size_t pages_ = 0;
   std::vector<Dot> dots_;
   std::vector<TextRun> runs_;
   std::vector<Area> areas_;

@@ -104,7 +104,7 @@ std::span<const Command> cursor_commands() {
 // A control code: the line ends (each may do the other as well, ESC & k
 // G), form feed, backspace, tab, and shift out and in to the secondary
 // and primary font. Other control codes print nothing and move nothing.
-void Pcl::control_code(std::size_t at, std::uint8_t b) {
+void Pcl::control_code(std::size_t, std::uint8_t b) {
   switch (b) {
     case '\r':
       carriage_return();
@@ -116,7 +116,7 @@ void Pcl::control_code(std::size_t at, std::uint8_t b) {
       return;
     case '\f':
       if (line_termination_ & 2) carriage_return();
-      eject(at);
+      eject();
       form_feed_command();
       y_ = home_y();
       return;

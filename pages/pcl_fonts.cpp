@@ -43,7 +43,7 @@ void Pcl::font_changed() {
   hmi_ = std::clamp<std::int64_t>(std::llround(600.0 / std::max(pitch, 0.1)), 1, 6000);
 }
 
-void Pcl::character(std::size_t at, std::uint8_t b) {
+void Pcl::character(std::size_t, std::uint8_t b) {
   const FontRequest& f = font();
   const BitmapFont* bitmap = nullptr;
   if (f.downloaded >= 0) {
@@ -61,8 +61,7 @@ void Pcl::character(std::size_t at, std::uint8_t b) {
   // lost; one that reaches over it prints, and the cursor stops at the
   // margin.
   if (x_ >= right_margin_) return;
-  if (perforation_skip_ && y_ > text_bottom() && !page_break(at)) return;
-  if (y_ > printable_bottom() && !page_break(at)) return;
+  if ((perforation_skip_ && y_ > text_bottom()) || y_ > printable_bottom()) page_break();
   if (glyph != nullptr) {
     put_glyph(*glyph);
   } else if (bitmap == nullptr) {

@@ -7,10 +7,9 @@
 
 namespace preview::pcl {
 
-bool Pcl::page_break(std::size_t at) {
-  if (!eject(at)) return false;
+void Pcl::page_break() {
+  eject();
   y_ = home_y();
-  return true;
 }
 
 bool Pcl::on_margin(std::size_t, const Parameter& p) {  // ESC & a L, M: columns

@@ -1,7 +1,7 @@
 // PCL: the state a LaserJet keeps while it reads a job, one record: the
 // cursor, the margins and line spacing, the fonts selected and downloaded,
 // raster graphics under way. The resets (ESC E, page size, orientation)
-// are in pcl_state.cpp, the one place that sets the record back.
+// are in pcl_resets.cpp, the one place that sets the record back.
 #pragma once
 
 #include <cstdint>

@@ -359,12 +359,10 @@ TEST(Pcl, GarbageNeverReadsPastTheDataNorPutsADotOffThePaper) {
   }
 }
 
-TEST(Pcl, ManyFormFeedsAreTakenForDamage) {
-  const preview::Interpretation r = pcl(std::string(preview::max_pages + 5, '\f'));
-  ASSERT_TRUE(r.error);
-  EXPECT_EQ(r.error->offset, preview::max_pages);
-  EXPECT_EQ(r.error->message, "more than 1000 pages");
-  EXPECT_FALSE(pcl(std::string(preview::max_pages, '\f')).error);
+TEST(Pcl, EveryFormFeedIsASheetHoweverMany) {
+  const preview::Interpretation r = pcl(std::string(1005, '\f'));
+  EXPECT_FALSE(r.error);
+  EXPECT_EQ(r.pages.size(), 1005u);
 }
 
 TEST(PrinterLanguage, IsJudgedFromTheFirstTellingCommand) {

@@ -47,7 +47,7 @@ void Pcl::clear_margins() {
 
 void Pcl::reset(std::size_t at) {
   // A reset prints a page that holds anything.
-  if (feeder_.marked()) eject(at);
+  if (feeder_.marked()) eject();
   // The sheet goes back to the printer's default, upright.
   new_sheet(at, default_paper_, false);
   reset_state();
@@ -55,14 +55,14 @@ void Pcl::reset(std::size_t at) {
   // permanent ones would stay.
 }
 
-void Pcl::new_sheet(std::size_t at, Paper paper, bool landscape) {
+void Pcl::new_sheet(std::size_t, Paper paper, bool landscape) {
   const Sheet sheet = page_printer_sheet(paper, landscape);
   paper_ = paper;
   landscape_ = landscape;
   if (sheet == feeder_.sheet()) return;
   // A new page size or orientation prints the page that holds anything
   // and starts the next on the new sheet, margins cleared.
-  if (feeder_.marked()) eject(at);
+  if (feeder_.marked()) eject();
   feeder_.load(sheet);
   direction_ = 0;
   clear_margins();
