@@ -26,16 +26,19 @@ void PageFeeder::put_text(TextRun run) {
   mark();
   const Sheet& s = sheet_;
   if (run.pitch <= 0 || run.size <= 0) return;
-  // Characters whose origin lies outside the printable area are lost, as
-  // a printer drops what it cannot reach. Along the line: at 0 degrees the
-  // origin is the left edge of the character's cell.
+  // Characters whose origin lies outside the printable width, or above or
+  // below the sheet, are lost, as a printer drops what it cannot reach.
+  // A line in the border at the top of a page printer's sheet (its first
+  // line under a top margin of 0, 1/8 inch down) is drawn, as GhostPCL
+  // draws it. Along the line: at 0 degrees the origin is the left edge of
+  // the character's cell.
   const Heading h = heading_of(run.direction);
   const auto origin = [&](std::int64_t i) {
     return std::pair{run.x + h.x * i * run.pitch, run.baseline + h.y * i * run.pitch};
   };
   const auto inside = [&](std::int64_t i) {
     const auto [x, y] = origin(i);
-    return x >= 0 && x < s.printable_width && y >= 0 && y < s.printable_height;
+    return x >= 0 && x < s.printable_width && y >= -s.origin_y && y < s.height - s.origin_y;
   };
   // The characters in the printable area are one stretch of the line.
   std::size_t first = 0;

@@ -26,6 +26,8 @@ class PageFeeder {
   void put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint16_t h, bool struck = true);
   // Text set in the printer's type, and an area filled (a rule, a shaded
   // box). Positions as for dots; what reaches off the sheet is cut there.
+  // A character is kept when its origin lies across the printable area
+  // and down the sheet.
   void put_text(TextRun run);
   void put_area(Area area);
   // Something was printed that leaves no dot (a blank).

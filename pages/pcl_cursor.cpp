@@ -7,10 +7,19 @@
 
 namespace preview::pcl {
 
+// A line feed that ends below the text area (with perforation skip on;
+// below the logical page with it off) feeds the page out, printed or
+// blank, and the cursor goes to the next page's first line: 3/4 of a line
+// below the top margin (with the skip off, below the page's top).
 void Pcl::line_feed() {
-  y_ = std::min(y_ + vmi_, position_limit);
-  // Below the text area, the next line goes to the top of a new page
-  // when it prints (perforation skip).
+  const std::int64_t bottom = perforation_skip_ ? text_bottom() : page_length();
+  const std::int64_t y = std::min(y_ + vmi_, position_limit);
+  if (y <= bottom) {
+    y_ = y;
+    return;
+  }
+  eject();
+  y_ = perforation_skip_ ? home_y() : 3 * vmi_ / 4;
 }
 
 // Cursor position.

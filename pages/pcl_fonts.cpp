@@ -61,7 +61,6 @@ void Pcl::character(std::size_t, std::uint8_t b) {
   // lost; one that reaches over it prints, and the cursor stops at the
   // margin.
   if (x_ >= right_margin_) return;
-  if ((perforation_skip_ && y_ > text_bottom()) || y_ > printable_bottom()) page_break();
   if (glyph != nullptr) {
     put_glyph(*glyph);
   } else if (bitmap == nullptr) {

@@ -73,7 +73,7 @@ struct PclState {
   // The sheet and the print direction.
   Paper paper_ = Paper::a4;
   Paper default_paper_ = Paper::a4;  // the one the job started on, for ESC E
-  bool landscape_ = false;
+  int orientation_ = 0;  // ESC & l O: 0 portrait, 1 landscape, 2 and 3 the same reversed
   int direction_ = 0;  // the print direction, quarter turns counter-clockwise
 
   // Margins and motion indexes.

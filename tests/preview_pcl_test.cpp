@@ -224,12 +224,16 @@ TEST(Pcl, HomeAndRasterStartAreHalfAnInchAndThreeQuartersOfALineDown) {
     }
   }
   // With no top margin the home line is 75 from the top edge, in the
-  // border of 1/6 inch the engine cannot mark: the first line is lost, the
-  // second prints 1/6 inch lower.
-  const preview::Page page = only_page(pcl(esc + "E" + esc + "&l0E" + "A\r\nB"));
-  ASSERT_EQ(page.runs.size(), 1u);
-  EXPECT_EQ(page.runs[0].text, U"B");
-  EXPECT_EQ(page.sheet.origin_y + page.runs[0].baseline, 75 + 100);
+  // border of 1/6 inch: the first line prints there, 3/4 of a line below
+  // the page's top as GhostPCL sets it, the second a line lower; the same
+  // after a page size, which sets the margins back first.
+  for (const std::string& size : {std::string(), esc + "&l26A", esc + "&l2A"}) {
+    const preview::Page page = only_page(pcl(esc + "E" + size + esc + "&l0E" + "A\r\nB"));
+    ASSERT_EQ(page.runs.size(), 2u);
+    EXPECT_EQ(page.runs[0].text, U"A");
+    EXPECT_EQ(page.sheet.origin_y + page.runs[0].baseline, 75);
+    EXPECT_EQ(page.sheet.origin_y + page.runs[1].baseline, 75 + 100);
+  }
 }
 
 // The text length is the logical page less the margins of 1/2 inch: 10
