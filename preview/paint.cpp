@@ -247,7 +247,6 @@ void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts
   const double baseline = at.origin_y + run.baseline * at.scale_y;
   std::string utf8;
   std::vector<cairo_glyph_t> glyphs;
-  std::vector<cairo_text_cluster_t> clusters;
   for (std::size_t i = 0; i < run.text.size(); ++i) {
     std::string one;
     append_utf8(one, run.text[i]);
@@ -262,14 +261,19 @@ void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts
       g[0].x = left + static_cast<double>(i) * pitch;
       g[0].y = baseline + strike_offset;
       glyphs.push_back(g[0]);
-      clusters.push_back(cairo_text_cluster_t{static_cast<int>(one.size()), 1});
       utf8 += one;
     }
     cairo_glyph_free(g);
   }
+  if (glyphs.empty()) return;
+  // The whole run is one cluster: in a PDF its text is kept as the text of
+  // the line, blanks included (an ActualText span), so that a reader that
+  // takes wide gaps between words for columns (pdftotext without -layout,
+  // search, copy) still gives the printed line back whole.
+  const cairo_text_cluster_t line{static_cast<int>(utf8.size()), static_cast<int>(glyphs.size())};
   cairo_set_scaled_font(cr, font.get());
   cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(), static_cast<int>(glyphs.size()),
-                         clusters.data(), static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+                         &line, 1, cairo_text_cluster_flags_t{});
 }
 
 // One run with its second strike and underline, as it reads.
