@@ -246,25 +246,43 @@ void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts
   const double left = at.origin_x + run.x * at.scale_x;
   const double baseline = at.origin_y + run.baseline * at.scale_y;
   std::string utf8;
+  for (const char32_t c : run.text) append_utf8(utf8, c);
   std::vector<cairo_glyph_t> glyphs;
-  for (std::size_t i = 0; i < run.text.size(); ++i) {
-    std::string one;
-    append_utf8(one, run.text[i]);
-    cairo_glyph_t* g = nullptr;
-    int n = 0;
-    if (cairo_scaled_font_text_to_glyphs(font.get(), 0, 0, one.data(), static_cast<int>(one.size()), &g, &n, nullptr,
-                                         nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
-      continue;
-    }
-    if (n == 1) {
+  // The run is looked up in one go; each character is one glyph of the
+  // fonts drawn with, unless a code point has none (then character by
+  // character, leaving that one out).
+  cairo_glyph_t* all = nullptr;
+  int count = 0;
+  if (cairo_scaled_font_text_to_glyphs(font.get(), 0, 0, utf8.data(), static_cast<int>(utf8.size()), &all, &count,
+                                       nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+      static_cast<std::size_t>(count) == run.text.size()) {
+    glyphs.assign(all, all + count);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
       // Each character in its own cell of the printer's grid.
-      g[0].x = left + static_cast<double>(i) * pitch;
-      g[0].y = baseline + strike_offset;
-      glyphs.push_back(g[0]);
-      utf8 += one;
+      glyphs[i].x = left + static_cast<double>(i) * pitch;
+      glyphs[i].y = baseline + strike_offset;
     }
-    cairo_glyph_free(g);
+  } else {
+    utf8.clear();
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+      std::string one;
+      append_utf8(one, run.text[i]);
+      cairo_glyph_t* g = nullptr;
+      int n = 0;
+      if (cairo_scaled_font_text_to_glyphs(font.get(), 0, 0, one.data(), static_cast<int>(one.size()), &g, &n,
+                                           nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+        continue;
+      }
+      if (n == 1) {
+        g[0].x = left + static_cast<double>(i) * pitch;
+        g[0].y = baseline + strike_offset;
+        glyphs.push_back(g[0]);
+        utf8 += one;
+      }
+      cairo_glyph_free(g);
+    }
   }
+  cairo_glyph_free(all);
   if (glyphs.empty()) return;
   // The whole run is one cluster: in a PDF its text is kept as the text of
   // the line, blanks included (an ActualText span), so that a reader that
