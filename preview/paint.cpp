@@ -90,35 +90,53 @@ void paint_dots(cairo_t* cr, const Page& page, const PaintStyle& style) {
   if (in_path > 0) cairo_fill(cr);
 }
 
-// The 16 by 16 Bayer matrix: a dot prints at a shading level when its
-// threshold lies below the level, which spreads the dots evenly.
+// The 8 by 8 ordered-dither matrix: the dots of a shading cell in the
+// order they print as the level rises, spread evenly over the cell.
 int bayer(int x, int y) {
+  // Each bit of the position, the lowest first, picks a quarter of the
+  // cell in the order 0 top left, 1 bottom right, 2 top right, 3 bottom
+  // left: the next dots to print always lie farthest from those before.
   int v = 0;
-  for (int bit = 3; bit >= 0; --bit) {
+  for (int bit = 0; bit < 3; ++bit) {
     const int bx = (x >> bit) & 1;
     const int by = (y >> bit) & 1;
-    v = v * 4 + ((bx ^ by) | (by << 1));
+    v = v * 4 + (((bx ^ by) << 1) | by);
   }
-  return v;  // 0 to 255
+  return v;  // 0 to 63
+}
+
+// A LaserJet has eight shading levels, each a range of the percentages
+// asked for: the dots of each 8 by 8 cell at 300 per inch that print.
+int shading_dots(int percent) {
+  if (percent <= 0) return 0;
+  if (percent <= 2) return 1;
+  if (percent <= 10) return 2;
+  if (percent <= 20) return 8;
+  if (percent <= 35) return 16;
+  if (percent <= 55) return 28;
+  if (percent <= 80) return 42;
+  if (percent <= 99) return 54;
+  return 64;
 }
 
 bool pattern_dot(Fill fill, int level, int x, int y) {
-  if (fill == Fill::shading) return bayer(x, y) * 100 < level * 256;
-  // Lines two dots wide, one cell apart.
-  const auto line = [](int v) { return (v % pattern_cell) < 2; };
+  if (fill == Fill::shading) return bayer(x % 8, y % 8) < shading_dots(level);
+  // Lines one cell (16 dots) apart: across and down 2 dots wide, the
+  // diagonals 3 dots wide along each row.
+  const auto line = [](int v, int width) { return (v % pattern_cell) < width; };
   switch (level) {
     case 1:
-      return line(y);
+      return line(y, 2);
     case 2:
-      return line(x);
+      return line(x, 2);
     case 3:
-      return line(x + y);  // rising to the right
+      return line(x + y, 3);  // rising to the right
     case 4:
-      return line(x - y + pattern_cell);  // falling to the right
+      return line(x - y + pattern_cell, 3);  // falling to the right
     case 5:
-      return line(x) || line(y);
+      return line(x, 2) || line(y, 2);
     default:
-      return line(x + y) || line(x - y + pattern_cell);
+      return line(x + y, 3) || line(x - y + pattern_cell, 3);
   }
 }
 
@@ -160,11 +178,17 @@ cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, cons
   cairo_surface_mark_dirty(cell.get());
   cairo::Pattern pattern(cairo_pattern_create_for_surface(cell.get()));
   cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
   // Pattern space: one pixel a 1/300 inch dot, anchored at the sheet's top
-  // left.
+  // left, so that the pattern is fixed to the page as the printer's is.
   const double dot_x = pattern_dot_in * sheet.units_x * at.scale_x;
   const double dot_y = pattern_dot_in * sheet.units_y * at.scale_y;
+  // Each dot keeps its own cell: on a picture finer than the printer's
+  // dots (and in a PDF, which the viewer draws at its own resolution) a
+  // dot is a whole square of pixels; on a coarser picture, whose pixels
+  // are not enlarged dots, a pixel takes the share of its dots that print.
+  const bool vector = cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE;
+  cairo_pattern_set_filter(pattern.get(),
+                           vector || (dot_x >= 1 && dot_y >= 1) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_matrix_t m;
   cairo_matrix_init_scale(&m, 1 / dot_x, 1 / dot_y);
   cairo_matrix_translate(&m, -(at.origin_x - sheet.origin_x * at.scale_x), -(at.origin_y - sheet.origin_y * at.scale_y));

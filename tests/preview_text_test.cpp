@@ -450,8 +450,8 @@ TEST(PreviewText, TextAndGraphicsShareThePage) {
     return static_cast<double>(n) / (w * h);
   };
   EXPECT_EQ(coverage(0, 100 + 10, 300, 4), 1.0);
-  EXPECT_NEAR(coverage(600, 100 + 300, 144, 144), 0.10, 0.01);
-  EXPECT_NEAR(coverage(900, 100 + 300, 144, 144), 2.0 / 16, 0.01) << "lines 2 dots wide every 16";
+  EXPECT_NEAR(coverage(600, 100 + 300, 144, 144), 2.0 / 64, 0.001) << "10 % is the LaserJet's level of 3 to 10 %";
+  EXPECT_NEAR(coverage(900, 100 + 300, 144, 144), 3.0 / 16, 0.01) << "diagonals 3 dots wide along a row, every 16";
   EXPECT_EQ(coverage(600, 100 + 451, 150, 20), 0.0) << "nothing below the box";
 }
 
