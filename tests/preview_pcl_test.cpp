@@ -406,3 +406,35 @@ TEST(PrinterLanguage, IsJudgedFromTheFirstTellingCommand) {
 }
 
 }  // namespace
+
+// A fixed-spaced font is as big as its pitch makes it: the height asked
+// for does not count, and the letters move the cursor on by the pitch.
+// Courier is 12 point at 10 characters an inch, 7.2 at 16.67; Line
+// Printer 8.5 at 16.67. A proportional font keeps the height asked for.
+TEST(Pcl, AFixedSpacedFontIsTheSizeOfItsPitch) {
+  struct Case {
+    const char* name;
+    std::string select;
+    std::int32_t pitch;  // 1/600 inch from a character to the next
+    std::int32_t size;   // the em, 1/600 inch
+  };
+  const Case cases[] = {
+      {"Courier, the default", "", 60, 100},
+      {"12 pitch", esc + "(s12H", 50, 83},
+      {"16.67 pitch, a height of 8.5 asked for", esc + "(s0p16.67h8.5v3T", 36, 60},
+      {"10 pitch, 24 point asked for", esc + "(s0p10h24v3T", 60, 100},
+      {"Line Printer", esc + "(s0T", 36, 71},
+      {"proportional 24 point", esc + "(s1p24v4148T", 0, 200},
+  };
+  for (const Case& c : cases) {
+    const preview::Interpretation r = pcl(esc + "E" + c.select + "HH");
+    ASSERT_EQ(r.pages.size(), 1u) << c.name;
+    ASSERT_EQ(r.pages[0].runs.size(), 1u) << c.name;
+    const preview::TextRun& run = r.pages[0].runs[0];
+    EXPECT_EQ(run.size, c.size) << c.name;
+    if (c.pitch > 0) {
+      EXPECT_EQ(run.pitch, c.pitch) << c.name;
+    }
+    EXPECT_EQ(run.text, U"HH") << c.name << ": each H one cell on";
+  }
+}
