@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -242,9 +244,31 @@ class Fonts {
   static double advance(Typeface type, const TextStyle& s) { return advance_em(type, s, U'M'); }
   const cairo_font_options_t* options() const { return options_.get(); }
 
+  // The glyph of character `c` in `font` (a size of the face of `type` and
+  // style `s`), or nothing when the face has none. A glyph's index does
+  // not depend on the size: each character is looked up once a paint.
+  std::optional<unsigned long> glyph(cairo_scaled_font_t* font, Typeface type, const TextStyle& s, char32_t c) {
+    const std::size_t i = static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
+    const auto [it, added] = glyphs_[i].try_emplace(c);
+    if (added) {
+      std::string one;
+      append_utf8(one, c);
+      cairo_glyph_t* g = nullptr;
+      int n = 0;
+      if (cairo_scaled_font_text_to_glyphs(font, 0, 0, one.data(), static_cast<int>(one.size()), &g, &n, nullptr,
+                                           nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+          n == 1) {
+        it->second = g[0].index;
+      }
+      cairo_glyph_free(g);
+    }
+    return it->second;
+  }
+
  private:
   cairo::FontOptions options_;
   std::array<cairo::FontFace, 12> faces_;
+  std::array<std::unordered_map<char32_t, std::optional<unsigned long>>, 12> glyphs_;
 };
 
 // Draws a run as it reads: from left to right at the placement's scale.
@@ -270,43 +294,15 @@ void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts
   const double left = at.origin_x + run.x * at.scale_x;
   const double baseline = at.origin_y + run.baseline * at.scale_y;
   std::string utf8;
-  for (const char32_t c : run.text) append_utf8(utf8, c);
   std::vector<cairo_glyph_t> glyphs;
-  // The run is looked up in one go; each character is one glyph of the
-  // fonts drawn with, unless a code point has none (then character by
-  // character, leaving that one out).
-  cairo_glyph_t* all = nullptr;
-  int count = 0;
-  if (cairo_scaled_font_text_to_glyphs(font.get(), 0, 0, utf8.data(), static_cast<int>(utf8.size()), &all, &count,
-                                       nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-      static_cast<std::size_t>(count) == run.text.size()) {
-    glyphs.assign(all, all + count);
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-      // Each character in its own cell of the printer's grid.
-      glyphs[i].x = left + static_cast<double>(i) * pitch;
-      glyphs[i].y = baseline + strike_offset;
-    }
-  } else {
-    utf8.clear();
-    for (std::size_t i = 0; i < run.text.size(); ++i) {
-      std::string one;
-      append_utf8(one, run.text[i]);
-      cairo_glyph_t* g = nullptr;
-      int n = 0;
-      if (cairo_scaled_font_text_to_glyphs(font.get(), 0, 0, one.data(), static_cast<int>(one.size()), &g, &n,
-                                           nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
-        continue;
-      }
-      if (n == 1) {
-        g[0].x = left + static_cast<double>(i) * pitch;
-        g[0].y = baseline + strike_offset;
-        glyphs.push_back(g[0]);
-        utf8 += one;
-      }
-      cairo_glyph_free(g);
-    }
+  glyphs.reserve(run.text.size());
+  for (std::size_t i = 0; i < run.text.size(); ++i) {
+    const std::optional<unsigned long> index = fonts.glyph(font.get(), run.face, run.style, run.text[i]);
+    if (!index) continue;  // a character the fonts do not hold leaves its cell blank
+    // Each character in its own cell of the printer's grid.
+    glyphs.push_back(cairo_glyph_t{*index, left + static_cast<double>(i) * pitch, baseline + strike_offset});
+    append_utf8(utf8, run.text[i]);
   }
-  cairo_glyph_free(all);
   if (glyphs.empty()) return;
   // The whole run is one cluster: in a PDF its text is kept as the text of
   // the line, blanks included (an ActualText span), so that a reader that
