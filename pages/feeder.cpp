@@ -40,6 +40,18 @@ void PageFeeder::put_text(TextRun run) {
     const auto [x, y] = origin(i);
     return x >= 0 && x < s.printable_width && y >= -s.origin_y && y < s.height - s.origin_y;
   };
+  // A run goes on the one before when it continues it: same line, same
+  // type, the next cell. (Most characters come one by one this way.)
+  const auto continues = [&](const TextRun& last) {
+    const std::int64_t along = std::int64_t{last.pitch} * static_cast<std::int64_t>(last.text.size());
+    return last.direction == run.direction && last.pitch == run.pitch && last.size == run.size &&
+           last.width == run.width && last.face == run.face && last.style == run.style &&
+           std::int64_t{last.x} + h.x * along == run.x && std::int64_t{last.baseline} + h.y * along == run.baseline;
+  };
+  if (run.text.size() == 1 && !runs_.empty() && inside(0) && continues(runs_.back())) {
+    runs_.back().text += run.text[0];
+    return;
+  }
   // The characters in the printable area are one stretch of the line.
   std::size_t first = 0;
   while (first < run.text.size() && !inside(static_cast<std::int64_t>(first))) ++first;
@@ -50,17 +62,9 @@ void PageFeeder::put_text(TextRun run) {
   run.x = static_cast<std::int32_t>(x);
   run.baseline = static_cast<std::int32_t>(y);
   run.text = run.text.substr(first, end - first);
-  // A run goes on the one before when it continues it: same line, same
-  // type, the next cell.
-  if (!runs_.empty()) {
-    TextRun& last = runs_.back();
-    const std::int64_t along = std::int64_t{last.pitch} * static_cast<std::int64_t>(last.text.size());
-    if (last.direction == run.direction && last.pitch == run.pitch && last.size == run.size &&
-        last.width == run.width && last.face == run.face && last.style == run.style &&
-        std::int64_t{last.x} + h.x * along == run.x && std::int64_t{last.baseline} + h.y * along == run.baseline) {
-      last.text += run.text;
-      return;
-    }
+  if (!runs_.empty() && continues(runs_.back())) {
+    runs_.back().text += run.text;
+    return;
   }
   runs_.push_back(std::move(run));
 }
