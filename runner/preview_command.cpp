@@ -216,6 +216,7 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
     if (ok() && stream == nullptr) failed = output.string() + ": cannot write: " + reason;
     preview::PdfStream document(
         [&](std::span<const std::uint8_t> bytes) {
+          if (stream == nullptr) return false;
           if (std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size()) return true;
           if (!failed) failed = output.string() + ": cannot write: " + std::strerror(errno);
           return false;
