@@ -273,10 +273,11 @@ class Fonts {
 
 // Draws a run as it reads: from left to right at the placement's scale.
 // A turned run is drawn through a context turned with it.
-void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike_offset) {
+void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike_offset,
+              double fixed_height) {
   if (run.text.empty()) return;
   const double pitch = run.pitch * at.scale_x;
-  const double size_y = run.size * at.scale_y;
+  const double size_y = run.size * at.scale_y * (run.face == Typeface::fixed ? fixed_height : 1);
   // The em across is such that a character's advance is the printer's
   // pitch: condensed and double-width type are the same letters narrower
   // or wider, as the printer draws them.
@@ -315,9 +316,10 @@ void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts
 }
 
 // One run with its second strike and underline, as it reads.
-void paint_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike, Look look) {
-  show_run(cr, run, at, fonts, 0);
-  if (run.style.double_strike) show_run(cr, run, at, fonts, strike);
+void paint_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike, Look look,
+               double fixed_height) {
+  show_run(cr, run, at, fonts, 0, fixed_height);
+  if (run.style.double_strike) show_run(cr, run, at, fonts, strike, fixed_height);
   if (run.style.underline) {
     // Below the letters, clear of their descenders' tops.
     const double top = at.origin_y + (run.baseline + 0.14 * run.size) * at.scale_y;
@@ -334,9 +336,14 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
   const Placement& at = style.at;
   // A second strike lands 1/216 inch below the first.
   const double strike = page.sheet.units_y / 216.0 * at.scale_y;
+  // A page printer's fixed-pitch type is Courier, whose capitals stand
+  // 0.571 of its em; the monospaced face drawn for it is made as low, its
+  // own capitals being 0.729 of the em. (A dot-matrix printer's draft
+  // type is sized by its pins.)
+  const double fixed_height = page.sheet.shape == DotShape::square_cell ? 0.571 / 0.729 : 1;
   for (const TextRun& run : page.runs) {
     if (run.direction == 0) {
-      paint_run(cr, run, at, fonts, strike, style.look);
+      paint_run(cr, run, at, fonts, strike, style.look, fixed_height);
       continue;
     }
     // A run in a turned print direction: drawn as it reads through the
@@ -361,7 +368,8 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
     as_read.x = 0;
     as_read.baseline = 0;
     const Placement turned{quarter ? at.scale_y : at.scale_x, quarter ? at.scale_x : at.scale_y, 0, 0};
-    paint_run(cr, as_read, turned, fonts, quarter ? page.sheet.units_x / 216.0 * at.scale_x : strike, style.look);
+    paint_run(cr, as_read, turned, fonts, quarter ? page.sheet.units_x / 216.0 * at.scale_x : strike, style.look,
+              fixed_height);
     cairo_restore(cr);
   }
 }
