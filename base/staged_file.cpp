@@ -46,7 +46,8 @@ StagedFile::StagedFile(StagedFile&& other) noexcept
       error_(std::move(other.error_)),
       fd_(std::exchange(other.fd_, -1)),
       stream_(std::exchange(other.stream_, nullptr)),
-      in_place_(other.in_place_) {}
+      in_place_(other.in_place_),
+      closed_(std::exchange(other.closed_, false)) {}
 
 StagedFile::~StagedFile() { discard(); }
 
@@ -85,7 +86,8 @@ std::optional<std::string> StagedFile::write(std::span<const std::uint8_t> bytes
   return std::nullopt;
 }
 
-std::optional<std::string> StagedFile::commit() {
+std::optional<std::string> StagedFile::close() {
+  if (closed_) return std::nullopt;
   if (fd_ < 0) return error_.empty() ? std::strerror(EBADF) : error_;
   // No fsync: the rename already replaces an older file whole or not at all
   // for every reader, and a disk flush (several milliseconds, more than
@@ -104,6 +106,13 @@ std::optional<std::string> StagedFile::commit() {
     discard();
     return std::strerror(e);
   }
+  closed_ = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> StagedFile::commit() {
+  if (auto problem = close()) return problem;
+  closed_ = false;
   if (in_place_) return std::nullopt;
   std::error_code ec;
   std::filesystem::rename(temp_, target_, ec);

@@ -42,8 +42,13 @@ class StagedFile {
   std::FILE* stream(std::string& reason);
   // Writes all of `bytes`, or gives the reason it could not.
   std::optional<std::string> write(std::span<const std::uint8_t> bytes);
-  // Closes the file and renames it onto the target, or gives the reason it
-  // could not (the temporary file is then removed).
+  // Closes the file once everything is written, keeping the temporary file
+  // for commit(): a run that stages a file a page need not hold a
+  // descriptor for each. Gives the reason it could not (the temporary file
+  // is then removed).
+  std::optional<std::string> close();
+  // Closes the file (unless close() did) and renames it onto the target,
+  // or gives the reason it could not (the temporary file is then removed).
   std::optional<std::string> commit();
 
  private:
@@ -55,6 +60,7 @@ class StagedFile {
   int fd_ = -1;
   std::FILE* stream_ = nullptr;
   bool in_place_ = false;  // a device or pipe, written without a temporary file
+  bool closed_ = false;    // written whole, waiting for commit()
 };
 
 // Replaces `target` with `bytes` as a StagedFile does; gives the reason

@@ -7,9 +7,11 @@
 
 namespace cupsprint {
 
-PdfResult printer_data_to_pdf(std::span<const std::uint8_t> data, preview::Paper paper) {
+PdfResult printer_data_to_pdf(std::span<const std::uint8_t> data, preview::Paper paper, std::FILE* out) {
   PdfResult result;
-  preview::PdfPrint print = preview::print_to_pdf(data, paper);
+  preview::PdfPrint print = preview::print_pdf(data, paper, std::nullopt, [&](std::span<const std::uint8_t> bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  });
   for (const preview::DataError& notice : print.notices) {
     result.notices.push_back("byte " + std::to_string(notice.offset) + ": " + notice.message);
   }
@@ -24,11 +26,11 @@ PdfResult printer_data_to_pdf(std::span<const std::uint8_t> data, preview::Paper
     result.error = "the data prints no page";
     return result;
   }
-  if (print.pdf.empty()) {
+  if (!print.written || std::fflush(out) != 0) {
     result.error = "cannot build the PDF";
     return result;
   }
-  result.pdf = std::move(print.pdf);
+  result.written = true;
   result.pages = print.pages;
   return result;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,14 +16,17 @@
 namespace cupsprint {
 
 struct PdfResult {
-  std::vector<std::uint8_t> pdf;  // empty on failure
+  bool written = false;  // the whole PDF went to the file
   std::size_t pages = 0;
   std::string error;              // why there is no PDF
   // What the data held that the preview does not draw (HP-GL/2, PCL XL).
   std::vector<std::string> notices;
 };
 
-PdfResult printer_data_to_pdf(std::span<const std::uint8_t> data, preview::Paper paper);
+// Writes the PDF to `out` page by page as the data is read, so that a
+// report of any length takes the memory of one page. On failure what was
+// written is to be thrown away.
+PdfResult printer_data_to_pdf(std::span<const std::uint8_t> data, preview::Paper paper, std::FILE* out);
 
 // The paper a job's options ask for (CUPS option syntax: name=value pairs)
 // by its `media` or `PageSize` option, e.g. "media=Letter",

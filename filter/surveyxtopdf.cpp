@@ -38,6 +38,30 @@ bool read_all(int fd, std::vector<std::uint8_t>& data) {
   }
 }
 
+// An unnamed temporary file, gone when closed.
+struct Spool {
+  std::FILE* file = std::tmpfile();
+  Spool() = default;
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+  ~Spool() {
+    if (file != nullptr) std::fclose(file);
+  }
+};
+
+// The file from its start to standard output; 0 or the error.
+int copy_to_stdout(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_SET) != 0) return errno;
+  std::vector<std::uint8_t> block(1 << 16);
+  for (;;) {
+    const std::size_t n = std::fread(block.data(), 1, block.size(), file);
+    if (n > 0) {
+      if (const int e = base::write_all(STDOUT_FILENO, std::span<const std::uint8_t>(block.data(), n))) return e;
+    }
+    if (n < block.size()) return std::ferror(file) ? EIO : 0;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,13 +88,20 @@ int main(int argc, char** argv) {
   const preview::Paper paper = cupsprint::paper_from_options(argv[5], unknown).value_or(preview::Paper::a4);
   if (!unknown.empty()) std::fprintf(stderr, "INFO: surveyxtopdf: paper size %s is not known; printing on A4\n", unknown.c_str());
 
-  const cupsprint::PdfResult result = cupsprint::printer_data_to_pdf(data, paper);
+  // The PDF is made in a file of its own, page by page, and goes on to
+  // the next filter only once it is whole: a damaged job sends nothing.
+  const Spool spool;
+  if (spool.file == nullptr) {
+    std::fprintf(stderr, "ERROR: surveyxtopdf: cannot make a temporary file: %s\n", std::strerror(errno));
+    return 1;
+  }
+  const cupsprint::PdfResult result = cupsprint::printer_data_to_pdf(data, paper, spool.file);
   for (const std::string& notice : result.notices) std::fprintf(stderr, "INFO: surveyxtopdf: %s\n", notice.c_str());
-  if (result.pdf.empty()) {
+  if (!result.written) {
     std::fprintf(stderr, "ERROR: surveyxtopdf: %s\n", result.error.c_str());
     return 1;
   }
-  if (const int e = base::write_all(STDOUT_FILENO, result.pdf)) {
+  if (const int e = copy_to_stdout(spool.file)) {
     std::fprintf(stderr, "ERROR: surveyxtopdf: cannot write the PDF: %s\n", std::strerror(e));
     return 1;
   }

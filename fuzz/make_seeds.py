@@ -267,6 +267,7 @@ def preview_seeds(surveyx):
           esc + b"%-12345X" + esc + b"E" + esc + b"&l0O" + esc + b"*t300R" + esc + b"*r1A" + esc + b"*b1M" +
           esc + b"*b4W\xfd\xaa\x01\x55" + esc + b"*b2m4W\x02\xff\xaa\xbb" + esc + b"*y10Y" + esc + b"*rC" + esc + b"E")
     preview_text_seeds()
+    preview_page_seeds()
     if not surveyx:
         return
     # The beginnings of the chart print's own streams: a few blank passes,
@@ -316,6 +317,26 @@ def preview_text_seeds():
           esc + b"E" + esc + b"*c7D" + esc + b")s64W" + bytes(header) + esc + b"*c65E" + esc + b"(s%dW" % len(glyph) +
           glyph + esc + b"(7X" + b"AAB" + esc + b"*c3F" + b"A" + esc + b"(3@" + b"back" + esc + b"%-12345X" +
           b"@PJL ENTER LANGUAGE=PCLXL\r\n) HP-PCL XL;2;0" + esc + b"%-12345X" + b"\x0c")
+
+
+def preview_page_seeds():
+    """PCL's page as the printer keeps it, patterns, and a report of many
+    pages."""
+    esc = b"\x1b"
+    write("preview_fuzz", "pcl_page.bin",
+          esc + b"E" + esc + b"&l0E" + b"top\r\n" + esc + b"&l26A" + b"reset by size\r\n" + esc + b"&l2a0E" +
+          b"again\r\n" + esc + b"&l1O" + b"turned\r\n" + esc + b"&l1O" + esc + b"&l3O" + esc + b"&l5F" +
+          b"1\n2\n3\n4\n5\n6\n" + esc + b"&l0L" + esc + b"&l0F" + b"\n" * 70 + b"no skip" + esc + b"&l1L" +
+          esc + b"&l48D" + b"\n" * 5 + esc + b"&l0D" + b"\n" + esc + b"&l9A" + esc + b"&a99999R" + b"low\n" +
+          esc + b"*p-40Y" + b"up" + esc + b"E")
+    shades = b"".join(esc + b"*p%dx%dY" % (100 + i * 150, 300) + esc + b"*c120a120b%dg2P" % level
+                      for i, level in enumerate((1, 3, 11, 21, 36, 56, 81, 100)))
+    hatches = b"".join(esc + b"&a%dP" % d + esc + b"*p300x300Y" + esc + b"*c200a100b%dg3P" % (1 + i % 6) +
+                       esc + b"*c50a20b0P" + b"dir"
+                       for i, d in enumerate((0, 90, 180, 270, 90, 270)))
+    write("preview_fuzz", "pcl_patterns.bin", esc + b"E" + shades + hatches + esc + b"&a0P" + b"\x0c")
+    report = b"".join(b"Branch  %3d line %2d Team 4.12\r\n" % (p, l) for p in range(3) for l in range(62))
+    write("preview_fuzz", "pcl_report.bin", esc + b"E" + esc + b"&l2A" + report + b"\x0c" + esc + b"E")
 
 
 def main():

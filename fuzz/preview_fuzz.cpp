@@ -4,9 +4,10 @@
 // error or a notice names a byte inside the data; every page has a sheet
 // of its language (a page printer's may change size and orientation),
 // every dot lies inside the printable area, its whole cell on the sheet,
-// in order and once; every run of text starts inside the printable area
-// on a baseline inside it, with characters, a pitch and a size; every
-// filled area lies inside the printable area; a turned run (the PCL print
+// in order and once; every run of text starts inside the printable width
+// on a baseline on the sheet (a page printer's first line may stand in the
+// border above the printable area), with characters, a pitch and a size;
+// every filled area lies inside the printable area; a turned run (the PCL print
 // direction) ends inside it too.
 #include <algorithm>
 #include <cstddef>
@@ -46,7 +47,7 @@ void check(const preview::Interpretation& r, std::size_t size, const preview::Sh
     fuzz::check(notice.offset < size, "a notice offset outside the data");
     fuzz::check(!notice.message.empty(), "a notice without a message");
   }
-  fuzz::check(r.pages.size() <= preview::max_pages + 1, "more pages than the interpreter allows");
+  fuzz::check(r.pages.size() <= size + 1, "more pages than bytes that feed a sheet");
   for (const preview::Page& page : r.pages) {
     const bool page_printer = one.shape == preview::DotShape::square_cell || other.shape == preview::DotShape::square_cell;
     fuzz::check(same_sheet(page.sheet, one) || same_sheet(page.sheet, other) ||
@@ -57,9 +58,9 @@ void check(const preview::Interpretation& r, std::size_t size, const preview::Sh
       fuzz::check(!run.text.empty() && run.pitch > 0 && run.size > 0, "a run of text without characters, pitch or size");
       fuzz::check(run.direction % 90 == 0 && run.direction < 360, "a run of text in no print direction");
       const auto inside = [&](std::int64_t x, std::int64_t y) {
-        return x >= 0 && x < sheet.printable_width && y >= 0 && y < sheet.printable_height;
+        return x >= 0 && x < sheet.printable_width && y >= -sheet.origin_y && y < sheet.height - sheet.origin_y;
       };
-      fuzz::check(inside(run.x, run.baseline), "a run of text outside the printable area");
+      fuzz::check(inside(run.x, run.baseline), "a run of text off the printable width or the sheet");
       const preview::Heading h = preview::heading_of(run.direction);
       const std::int64_t last = static_cast<std::int64_t>(run.text.size() - 1) * run.pitch;
       fuzz::check(inside(run.x + h.x * last, run.baseline + h.y * last), "a character of a run past the printable area");

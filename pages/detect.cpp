@@ -1,6 +1,7 @@
 // Which printer language a stream is written in.
 #include <optional>
 
+#include "pages/interpret.h"
 #include "pages/reader.h"
 
 namespace preview {

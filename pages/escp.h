@@ -54,13 +54,13 @@ class Escp final : public Reader, private EscpState {
   void on_escape(std::size_t at, std::uint8_t, std::span<const std::uint8_t>);
   void on_extended(std::size_t at, std::uint8_t, std::span<const std::uint8_t> p);
 
-  // escp_state.cpp
+  // escp_resets.cpp
   void initialise();
   void on_reset(std::size_t, std::uint8_t, std::span<const std::uint8_t>) { initialise(); }
 
   // escp_paper_feed.cpp
-  bool form_feed(std::size_t at);
-  bool start_line(std::size_t at);
+  void form_feed();
+  void start_line();
   void line_feed();
   void on_ff(std::size_t at, std::uint8_t, std::span<const std::uint8_t>);
   void on_vt(std::size_t at, std::uint8_t, std::span<const std::uint8_t>);

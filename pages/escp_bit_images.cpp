@@ -62,7 +62,7 @@ void Escp::bit_image(std::size_t at, const std::string& name, std::uint8_t mode)
   }
   const BitImageDensity density = densities[mode];
   const auto step = static_cast<std::uint16_t>(720 / density.dots_per_inch);
-  if (n > 0 && !start_line(at)) return;
+  if (n > 0) start_line();
   // Pin by pin, so that the dots go down in their order on the page.
   for (int pin = 0; pin < 8; ++pin) {
     const auto mask = static_cast<std::uint8_t>(0x80 >> pin);

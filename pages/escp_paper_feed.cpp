@@ -7,19 +7,18 @@
 namespace preview::escp {
 
 // Top of form on a new sheet, at the left margin.
-bool Escp::form_feed(std::size_t at) {
+void Escp::form_feed() {
   x_ = left_margin_;
   y_ = 0;
   one_line_wide_ = false;
-  return eject(at);
+  eject();
 }
 
 // Before anything prints at the current line: a line whose bottom pin
 // would fall below the printable area (or the page length set) goes to
 // the top of a new sheet.
-bool Escp::start_line(std::size_t at) {
-  if (y_ + head_height < std::min<std::int64_t>(feeder_.sheet().printable_height, page_length_)) return true;
-  return form_feed(at);
+void Escp::start_line() {
+  if (y_ + head_height >= std::min<std::int64_t>(feeder_.sheet().printable_height, page_length_)) form_feed();
 }
 
 void Escp::line_feed() {
@@ -28,12 +27,12 @@ void Escp::line_feed() {
   one_line_wide_ = false;
 }
 
-void Escp::on_ff(std::size_t at, std::uint8_t, std::span<const std::uint8_t>) {
-  form_feed(at);
+void Escp::on_ff(std::size_t, std::uint8_t, std::span<const std::uint8_t>) {
+  form_feed();
   form_feed_command();
 }
 
-void Escp::on_vt(std::size_t at, std::uint8_t, std::span<const std::uint8_t>) {
+void Escp::on_vt(std::size_t, std::uint8_t, std::span<const std::uint8_t>) {
   // To the next vertical tab stop; without stops, a line feed. With no
   // stop left below, to the top of the next form.
   if (vertical_tabs_.empty()) {
@@ -42,7 +41,7 @@ void Escp::on_vt(std::size_t at, std::uint8_t, std::span<const std::uint8_t>) {
   }
   const auto next = std::upper_bound(vertical_tabs_.begin(), vertical_tabs_.end(), y_);
   if (next == vertical_tabs_.end()) {
-    form_feed(at);
+    form_feed();
     return;
   }
   x_ = left_margin_;

@@ -1,6 +1,6 @@
 // ESC/P: the state an 8-pin printer keeps while it reads, one record: the
 // head and paper positions, the line spacing, the type's modes, margins
-// and tabs. escp_state.cpp sets it back to power-on, the one place that
+// and tabs. escp_resets.cpp sets it back to power-on, the one place that
 // does.
 #pragma once
 

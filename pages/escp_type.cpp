@@ -14,14 +14,14 @@ std::int32_t Escp::character_width() const {
   return w;
 }
 
-void Escp::print_character(std::size_t at, std::uint8_t b) {
-  if (!start_line(at)) return;
+void Escp::print_character(std::size_t, std::uint8_t b) {
+  start_line();
   std::int32_t w = character_width();
   // A character that would pass the right margin goes to the next line,
   // as the printer prints its full line buffer.
   if (x_ + w > right_margin_ && x_ > left_margin_) {
     line_feed();
-    if (!start_line(at)) return;
+    start_line();
     w = character_width();
   }
   TextRun run;

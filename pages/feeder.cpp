@@ -13,7 +13,7 @@ constexpr std::size_t compact_threshold = std::size_t{1} << 16;
 
 }  // namespace
 
-PageFeeder::PageFeeder(const Sheet& sheet) : sheet_(sheet) {}
+PageFeeder::PageFeeder(const Sheet& sheet, PageSink sink) : sheet_(sheet), sink_(std::move(sink)) {}
 
 void PageFeeder::put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint16_t h, bool struck) {
   mark();
@@ -26,17 +26,32 @@ void PageFeeder::put_text(TextRun run) {
   mark();
   const Sheet& s = sheet_;
   if (run.pitch <= 0 || run.size <= 0) return;
-  // Characters whose origin lies outside the printable area are lost, as
-  // a printer drops what it cannot reach. Along the line: at 0 degrees the
-  // origin is the left edge of the character's cell.
+  // Characters whose origin lies outside the printable width, or above or
+  // below the sheet, are lost, as a printer drops what it cannot reach.
+  // A line in the border at the top of a page printer's sheet (its first
+  // line under a top margin of 0, 1/8 inch down) is drawn, as GhostPCL
+  // draws it. Along the line: at 0 degrees the origin is the left edge of
+  // the character's cell.
   const Heading h = heading_of(run.direction);
   const auto origin = [&](std::int64_t i) {
     return std::pair{run.x + h.x * i * run.pitch, run.baseline + h.y * i * run.pitch};
   };
   const auto inside = [&](std::int64_t i) {
     const auto [x, y] = origin(i);
-    return x >= 0 && x < s.printable_width && y >= 0 && y < s.printable_height;
+    return x >= 0 && x < s.printable_width && y >= -s.origin_y && y < s.height - s.origin_y;
   };
+  // A run goes on the one before when it continues it: same line, same
+  // type, the next cell. (Most characters come one by one this way.)
+  const auto continues = [&](const TextRun& last) {
+    const std::int64_t along = std::int64_t{last.pitch} * static_cast<std::int64_t>(last.text.size());
+    return last.direction == run.direction && last.pitch == run.pitch && last.size == run.size &&
+           last.width == run.width && last.face == run.face && last.style == run.style &&
+           std::int64_t{last.x} + h.x * along == run.x && std::int64_t{last.baseline} + h.y * along == run.baseline;
+  };
+  if (run.text.size() == 1 && !runs_.empty() && inside(0) && continues(runs_.back())) {
+    runs_.back().text += run.text[0];
+    return;
+  }
   // The characters in the printable area are one stretch of the line.
   std::size_t first = 0;
   while (first < run.text.size() && !inside(static_cast<std::int64_t>(first))) ++first;
@@ -47,17 +62,9 @@ void PageFeeder::put_text(TextRun run) {
   run.x = static_cast<std::int32_t>(x);
   run.baseline = static_cast<std::int32_t>(y);
   run.text = run.text.substr(first, end - first);
-  // A run goes on the one before when it continues it: same line, same
-  // type, the next cell.
-  if (!runs_.empty()) {
-    TextRun& last = runs_.back();
-    const std::int64_t along = std::int64_t{last.pitch} * static_cast<std::int64_t>(last.text.size());
-    if (last.direction == run.direction && last.pitch == run.pitch && last.size == run.size &&
-        last.width == run.width && last.face == run.face && last.style == run.style &&
-        std::int64_t{last.x} + h.x * along == run.x && std::int64_t{last.baseline} + h.y * along == run.baseline) {
-      last.text += run.text;
-      return;
-    }
+  if (!runs_.empty() && continues(runs_.back())) {
+    runs_.back().text += run.text;
+    return;
   }
   runs_.push_back(std::move(run));
 }
@@ -113,20 +120,20 @@ void PageFeeder::merge_runs(std::size_t from, std::size_t middle, std::size_t to
   std::inplace_merge(first, mid, last);
 }
 
-bool PageFeeder::eject() {
+void PageFeeder::eject() {
   compact();
-  done_.push_back(Page{sheet_, std::move(dots_), std::move(runs_), std::move(areas_)});
+  Page page{sheet_, std::move(dots_), std::move(runs_), std::move(areas_)};
   dots_.clear();
   runs_.clear();
   areas_.clear();
   compacted_size_ = 0;
   marked_ = false;
-  return done_.size() <= max_pages;
+  ++pages_;
+  if (sink_) sink_(std::move(page));
 }
 
-std::vector<Page> PageFeeder::finish() {
+void PageFeeder::finish() {
   if (marked_) eject();
-  return std::move(done_);
 }
 
 }  // namespace preview

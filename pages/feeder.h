@@ -1,5 +1,6 @@
 // The paper path shared by the interpreters: the sheet being printed on,
-// the sheets already out, and where a page ends.
+// and where a page ends. eject() is the one place pages leave the
+// interpreters: each goes to the sink as it ends, none is kept here.
 #pragma once
 
 #include <cstddef>
@@ -7,16 +8,13 @@
 #include <vector>
 
 #include "pages/page.h"
+#include "pages/stream.h"
 
 namespace preview {
 
-// More sheets than this from one stream is taken for damaged data (a run
-// of form feeds) rather than a print.
-inline constexpr std::size_t max_pages = 1000;
-
 class PageFeeder {
  public:
-  explicit PageFeeder(const Sheet& sheet);
+  PageFeeder(const Sheet& sheet, PageSink sink);
 
   const Sheet& sheet() const { return sheet_; }
   // Sheets of another kind from the open page on, for a job in another
@@ -28,6 +26,8 @@ class PageFeeder {
   void put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint16_t h, bool struck = true);
   // Text set in the printer's type, and an area filled (a rule, a shaded
   // box). Positions as for dots; what reaches off the sheet is cut there.
+  // A character is kept when its origin lies across the printable area
+  // and down the sheet.
   void put_text(TextRun run);
   void put_area(Area area);
   // Something was printed that leaves no dot (a blank).
@@ -43,11 +43,14 @@ class PageFeeder {
   // The offset of the command that first printed on the open page.
   std::size_t marked_at() const { return marked_at_; }
 
-  // Ends the current page, marked or not, and starts a blank one. False
-  // when that passes max_pages.
-  bool eject();
-  // The pages; the open page comes last when anything was printed on it.
-  std::vector<Page> finish();
+  // Ends the current page, marked or not, hands it to the sink and starts
+  // a blank one.
+  void eject();
+  // The end of the data: the open page goes out when anything was printed
+  // on it.
+  void finish();
+  // The pages handed to the sink so far.
+  std::size_t pages() const { return pages_; }
 
  private:
   // Puts the dots in order and folds away those put twice.
@@ -56,7 +59,8 @@ class PageFeeder {
   void merge_runs(std::size_t from, std::size_t middle, std::size_t to);
 
   Sheet sheet_;
-  std::vector<Page> done_;
+  PageSink sink_;
+  std::size_t pages_ = 0;
   std::vector<Dot> dots_;
   std::vector<TextRun> runs_;
   std::vector<Area> areas_;

@@ -20,12 +20,13 @@ std::unique_ptr<Reader> reader_of(Language language, std::span<const std::uint8_
 // job in the same language goes on with the printer's settings (line
 // spacing, raster resolution), as the same printer would; a job in the
 // other language starts that printer from power-on, on a sheet of its own.
-Interpretation read_print(std::span<const std::uint8_t> data, std::optional<Language> given, Paper paper) {
+Reading read_print(std::span<const std::uint8_t> data, std::optional<Language> given, Paper paper,
+                   const PageSink& sink) {
   JobLanguage judge(data);
   Language language = given ? *given : judge.at(0).value_or(Language::escp);
-  PageFeeder paper_path(sheet_of(language, paper));
+  PageFeeder paper_path(sheet_of(language, paper), sink);
   std::unique_ptr<Reader> reader = reader_of(language, data, 0, paper_path);
-  Interpretation result;
+  Reading result;
   while (reader->read(!given)) {
     const std::optional<Language> next = judge.at(reader->pos());
     if (!next || *next == language) continue;
@@ -36,28 +37,37 @@ Interpretation read_print(std::span<const std::uint8_t> data, std::optional<Lang
   }
   result.notices.insert(result.notices.end(), reader->notices().begin(), reader->notices().end());
   result.error = reader->error();
-  // A page one too many that is still open at the end of the data is named
-  // by the command that began it: the end of the data is no byte of it.
-  const std::size_t open_page_from = paper_path.marked_at();
-  result.pages = paper_path.finish();
-  if (!result.error && result.pages.size() > max_pages) {
-    result.error = DataError{open_page_from, Reader::too_many_pages()};
-  }
+  // What was printed before the damage is kept, the open page with it.
+  paper_path.finish();
+  result.pages = paper_path.pages();
+  return result;
+}
+
+Interpretation collect(std::span<const std::uint8_t> data, std::optional<Language> given, Paper paper) {
+  Interpretation result;
+  Reading read = read_print(data, given, paper, [&](Page&& page) { result.pages.push_back(std::move(page)); });
+  result.error = std::move(read.error);
+  result.notices = std::move(read.notices);
   return result;
 }
 
 }  // namespace
 
 Interpretation interpret_escp(std::span<const std::uint8_t> data, Paper paper) {
-  return read_print(data, Language::escp, paper);
+  return collect(data, Language::escp, paper);
 }
 
 Interpretation interpret_pcl(std::span<const std::uint8_t> data, Paper paper) {
-  return read_print(data, Language::pcl, paper);
+  return collect(data, Language::pcl, paper);
 }
 
 Interpretation interpret(std::span<const std::uint8_t> data, std::optional<Language> language, Paper paper) {
-  return read_print(data, language, paper);
+  return collect(data, language, paper);
+}
+
+Reading read_pages(std::span<const std::uint8_t> data, std::optional<Language> language, Paper paper,
+                   const PageSink& sink) {
+  return read_print(data, language, paper, sink);
 }
 
 }  // namespace preview

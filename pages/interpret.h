@@ -9,9 +9,11 @@
 // skipped are described in docs/preview.md.
 //
 // The functions never read past the data and never throw for bad data: a
-// command cut short at the end, a density or compression that cannot be
-// shown, or more than max_pages sheets is reported as a DataError with the
-// byte offset of the command.
+// command cut short at the end or a density or compression that cannot be
+// shown is reported as a DataError with the byte offset of the command;
+// the pages before it are kept. A print has no limit of pages: read_pages
+// hands each to its sink as it ends, so that a report of any length is
+// read in the memory of one page.
 #pragma once
 
 #include <cstddef>
@@ -22,15 +24,9 @@
 #include <vector>
 
 #include "pages/page.h"
+#include "pages/stream.h"
 
 namespace preview {
-
-enum class Language { escp, pcl };
-
-struct DataError {
-  std::size_t offset = 0;  // of the first byte of the faulty command
-  std::string message;
-};
 
 struct Interpretation {
   std::vector<Page> pages;  // as far as the data could be read
@@ -61,5 +57,14 @@ Interpretation interpret_pcl(std::span<const std::uint8_t> data, Paper paper);
 // none, the language goes on. A job in the other language starts on a new
 // sheet of its printer. Offsets of errors are the whole data's.
 Interpretation interpret(std::span<const std::uint8_t> data, std::optional<Language> language, Paper paper);
+
+// The same reading with each page handed to `sink` as it ends, none kept.
+struct Reading {
+  std::optional<DataError> error;
+  std::vector<DataError> notices;
+  std::size_t pages = 0;  // handed to the sink
+};
+Reading read_pages(std::span<const std::uint8_t> data, std::optional<Language> language, Paper paper,
+                   const PageSink& sink);
 
 }  // namespace preview

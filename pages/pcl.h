@@ -89,13 +89,14 @@ class Pcl final : public Reader, private PclState {
   bool parameter(std::size_t at, std::uint8_t first, std::uint8_t group, const Parameter& p);
   bool skip_data(std::size_t at, std::uint8_t first, std::uint8_t group, const Parameter& p);
 
-  // pcl_state.cpp
+  // pcl_resets.cpp
   std::int64_t default_text_length() const;
   void reset_vertical_margins();
   void reset_state();
   void clear_margins();
   void reset(std::size_t at);
-  void new_sheet(std::size_t at, Paper paper, bool landscape);
+  void new_logical_page(Paper paper, int orientation);
+  void home_cursor();
 
   // pcl_direction.cpp
   Point to_logical(Point p, int direction) const;
@@ -122,7 +123,6 @@ class Pcl final : public Reader, private PclState {
   std::int64_t printable_bottom() const { return printable().bottom; }
 
   // pcl_page.cpp
-  bool page_break(std::size_t at);
   bool on_margin(std::size_t, const Parameter& p);
   bool on_top_margin(std::size_t, const Parameter& p);
   bool on_text_length(std::size_t, const Parameter& p);

@@ -7,10 +7,19 @@
 
 namespace preview::pcl {
 
+// A line feed that ends below the text area (with perforation skip on;
+// below the logical page with it off) feeds the page out, printed or
+// blank, and the cursor goes to the next page's first line: 3/4 of a line
+// below the top margin (with the skip off, below the page's top).
 void Pcl::line_feed() {
-  y_ = std::min(y_ + vmi_, position_limit);
-  // Below the text area, the next line goes to the top of a new page
-  // when it prints (perforation skip).
+  const std::int64_t bottom = perforation_skip_ ? text_bottom() : page_length();
+  const std::int64_t y = std::min(y_ + vmi_, position_limit);
+  if (y <= bottom) {
+    y_ = y;
+    return;
+  }
+  eject();
+  y_ = perforation_skip_ ? home_y() : 3 * vmi_ / 4;
 }
 
 // Cursor position.
@@ -104,7 +113,7 @@ std::span<const Command> cursor_commands() {
 // A control code: the line ends (each may do the other as well, ESC & k
 // G), form feed, backspace, tab, and shift out and in to the secondary
 // and primary font. Other control codes print nothing and move nothing.
-void Pcl::control_code(std::size_t at, std::uint8_t b) {
+void Pcl::control_code(std::size_t, std::uint8_t b) {
   switch (b) {
     case '\r':
       carriage_return();
@@ -116,7 +125,7 @@ void Pcl::control_code(std::size_t at, std::uint8_t b) {
       return;
     case '\f':
       if (line_termination_ & 2) carriage_return();
-      eject(at);
+      eject();
       form_feed_command();
       y_ = home_y();
       return;

@@ -30,6 +30,10 @@ Typeface face_of(int typeface) {
   }
 }
 
+// The em of a fixed-spaced font, in points, times its pitch.
+constexpr double courier_em = 120;
+constexpr double line_printer_em = 8.5 * 16.67;
+
 }  // namespace
 
 // The HMI follows the font selected: 1/pitch inch.
@@ -43,7 +47,7 @@ void Pcl::font_changed() {
   hmi_ = std::clamp<std::int64_t>(std::llround(600.0 / std::max(pitch, 0.1)), 1, 6000);
 }
 
-void Pcl::character(std::size_t at, std::uint8_t b) {
+void Pcl::character(std::size_t, std::uint8_t b) {
   const FontRequest& f = font();
   const BitmapFont* bitmap = nullptr;
   if (f.downloaded >= 0) {
@@ -61,8 +65,6 @@ void Pcl::character(std::size_t at, std::uint8_t b) {
   // lost; one that reaches over it prints, and the cursor stops at the
   // margin.
   if (x_ >= right_margin_) return;
-  if (perforation_skip_ && y_ > text_bottom() && !page_break(at)) return;
-  if (y_ > printable_bottom() && !page_break(at)) return;
   if (glyph != nullptr) {
     put_glyph(*glyph);
   } else if (bitmap == nullptr) {
@@ -84,7 +86,12 @@ std::int64_t Pcl::put_character(const FontRequest& f, std::uint8_t b, std::int64
   run.style.bold = f.weight >= 3;
   run.style.italic = f.style != 0;
   run.style.underline = underline_;
-  const double em = f.height * units_per_point;
+  // A proportional font is as high as asked for; a fixed-spaced one as
+  // its pitch makes it, the height asked for does not count: Courier's
+  // letters are 0.6 of its em wide, 12 point at 10 characters an inch,
+  // 7.2 at 16.67; Line Printer's are narrower, 8.5 point at 16.67.
+  const double em = (f.proportional ? f.height : (f.typeface == 0 ? line_printer_em : courier_em) / f.pitch) *
+                     units_per_point;
   if (f.proportional) {
     run.face = face_of(f.typeface);
     run.width = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));

@@ -7,12 +7,6 @@
 
 namespace preview::pcl {
 
-bool Pcl::page_break(std::size_t at) {
-  if (!eject(at)) return false;
-  y_ = home_y();
-  return true;
-}
-
 bool Pcl::on_margin(std::size_t, const Parameter& p) {  // ESC & a L, M: columns
   const std::int64_t place = std::clamp<std::int64_t>(p.value * hmi_, 0, page_width());
   if (p.name == 'L') {
@@ -52,7 +46,7 @@ bool Pcl::on_perforation_skip(std::size_t, const Parameter& p) {  // ESC & l L
   return true;
 }
 
-bool Pcl::on_page_size(std::size_t at, const Parameter& p) {  // ESC & l A
+bool Pcl::on_page_size(std::size_t, const Parameter& p) {  // ESC & l A
   std::optional<Paper> paper;
   switch (p.value) {
     case 1:
@@ -70,13 +64,23 @@ bool Pcl::on_page_size(std::size_t at, const Parameter& p) {  // ESC & l A
     default:
       break;
   }
-  if (paper) new_sheet(at, *paper, landscape_);
+  // Any value prints the page that holds anything and homes the cursor;
+  // a size the printer has starts a logical page of that size.
+  if (feeder_.marked()) eject();
+  home_cursor();
+  if (paper) new_logical_page(*paper, orientation_);
   return true;
 }
 
-bool Pcl::on_orientation(std::size_t at, const Parameter& p) {  // ESC & l O
-  if (p.value == 0 || p.value == 1) new_sheet(at, paper_, p.value == 1);
-  if (p.value == 2 || p.value == 3) new_sheet(at, paper_, p.value == 3);
+bool Pcl::on_orientation(std::size_t, const Parameter& p) {  // ESC & l O
+  // The same orientation again changes nothing. A new one starts a
+  // logical page; the motion indexes go back to the font's pitch and 6
+  // lines an inch.
+  if (p.value < 0 || p.value > 3 || p.value == orientation_) return true;
+  new_logical_page(paper_, static_cast<int>(p.value));
+  font_changed();
+  vmi_ = power_on_vmi;
+  home_cursor();
   return true;
 }
 

@@ -114,7 +114,7 @@ bool Pcl::raster_row(std::size_t at, std::int64_t value) {
   // The paper runs out: the row goes to the top of the printable area
   // of the next sheet.
   if (y_ + dot > printable_bottom()) {
-    if (!eject(at)) return false;
+    eject();
     y_ = printable_top();
   }
   for (std::size_t i = 0; i < row_.size(); ++i) {

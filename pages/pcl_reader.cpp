@@ -35,7 +35,7 @@ Pcl::Pcl(std::span<const std::uint8_t> data, std::size_t from, PageFeeder& paper
     for (const bool turned : {false, true}) {
       if (page_printer_sheet(p, turned) == feeder_.sheet()) {
         paper_ = default_paper_ = p;
-        landscape_ = turned;
+        orientation_ = turned ? 1 : 0;
       }
     }
   }

@@ -1,7 +1,7 @@
 // PCL: the state a LaserJet keeps while it reads a job, one record: the
 // cursor, the margins and line spacing, the fonts selected and downloaded,
 // raster graphics under way. The resets (ESC E, page size, orientation)
-// are in pcl_state.cpp, the one place that sets the record back.
+// are in pcl_resets.cpp, the one place that sets the record back.
 #pragma once
 
 #include <cstdint>
@@ -73,7 +73,7 @@ struct PclState {
   // The sheet and the print direction.
   Paper paper_ = Paper::a4;
   Paper default_paper_ = Paper::a4;  // the one the job started on, for ESC E
-  bool landscape_ = false;
+  int orientation_ = 0;  // ESC & l O: 0 portrait, 1 landscape, 2 and 3 the same reversed
   int direction_ = 0;  // the print direction, quarter turns counter-clockwise
 
   // Margins and motion indexes.

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "pages/feeder.h"
-#include "pages/interpret.h"
+#include "pages/stream.h"
 
 namespace preview {
 
@@ -48,9 +48,6 @@ class Reader {
   // language in the job), each said once a job.
   const std::vector<DataError>& notices() const { return notices_; }
 
-  // The error of a print of more than max_pages sheets.
-  static std::string too_many_pages() { return "more than " + std::to_string(max_pages) + " pages"; }
-
  protected:
   // Reads one command, or one byte of text, at pos_.
   virtual void step() = 0;
@@ -61,13 +58,8 @@ class Reader {
   void note(std::size_t at, std::string message) { notices_.push_back(DataError{at, std::move(message)}); }
   std::size_t left() const { return data_.size() - pos_; }
 
-  // Ends the page, at a form feed or when the paper runs out; false (and
-  // reported at `at`) when that is one sheet too many.
-  bool eject(std::size_t at) {
-    if (feeder_.eject()) return true;
-    fail(at, too_many_pages());
-    return false;
-  }
+  // Ends the page, at a form feed or when the paper runs out.
+  void eject() { feeder_.eject(); }
   // A form feed read as a command: a job may end here.
   void form_feed_command() { form_fed_ = true; }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -90,35 +92,53 @@ void paint_dots(cairo_t* cr, const Page& page, const PaintStyle& style) {
   if (in_path > 0) cairo_fill(cr);
 }
 
-// The 16 by 16 Bayer matrix: a dot prints at a shading level when its
-// threshold lies below the level, which spreads the dots evenly.
+// The 8 by 8 ordered-dither matrix: the dots of a shading cell in the
+// order they print as the level rises, spread evenly over the cell.
 int bayer(int x, int y) {
+  // Each bit of the position, the lowest first, picks a quarter of the
+  // cell in the order 0 top left, 1 bottom right, 2 top right, 3 bottom
+  // left: the next dots to print always lie farthest from those before.
   int v = 0;
-  for (int bit = 3; bit >= 0; --bit) {
+  for (int bit = 0; bit < 3; ++bit) {
     const int bx = (x >> bit) & 1;
     const int by = (y >> bit) & 1;
-    v = v * 4 + ((bx ^ by) | (by << 1));
+    v = v * 4 + (((bx ^ by) << 1) | by);
   }
-  return v;  // 0 to 255
+  return v;  // 0 to 63
+}
+
+// A LaserJet has eight shading levels, each a range of the percentages
+// asked for: the dots of each 8 by 8 cell at 300 per inch that print.
+int shading_dots(int percent) {
+  if (percent <= 0) return 0;
+  if (percent <= 2) return 1;
+  if (percent <= 10) return 2;
+  if (percent <= 20) return 8;
+  if (percent <= 35) return 16;
+  if (percent <= 55) return 28;
+  if (percent <= 80) return 42;
+  if (percent <= 99) return 54;
+  return 64;
 }
 
 bool pattern_dot(Fill fill, int level, int x, int y) {
-  if (fill == Fill::shading) return bayer(x, y) * 100 < level * 256;
-  // Lines two dots wide, one cell apart.
-  const auto line = [](int v) { return (v % pattern_cell) < 2; };
+  if (fill == Fill::shading) return bayer(x % 8, y % 8) < shading_dots(level);
+  // Lines one cell (16 dots) apart: across and down 2 dots wide, the
+  // diagonals 3 dots wide along each row.
+  const auto line = [](int v, int width) { return (v % pattern_cell) < width; };
   switch (level) {
     case 1:
-      return line(y);
+      return line(y, 2);
     case 2:
-      return line(x);
+      return line(x, 2);
     case 3:
-      return line(x + y);  // rising to the right
+      return line(x + y, 3);  // rising to the right
     case 4:
-      return line(x - y + pattern_cell);  // falling to the right
+      return line(x - y + pattern_cell, 3);  // falling to the right
     case 5:
-      return line(x) || line(y);
+      return line(x, 2) || line(y, 2);
     default:
-      return line(x + y) || line(x - y + pattern_cell);
+      return line(x + y, 3) || line(x - y + pattern_cell, 3);
   }
 }
 
@@ -160,11 +180,17 @@ cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, cons
   cairo_surface_mark_dirty(cell.get());
   cairo::Pattern pattern(cairo_pattern_create_for_surface(cell.get()));
   cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
   // Pattern space: one pixel a 1/300 inch dot, anchored at the sheet's top
-  // left.
+  // left, so that the pattern is fixed to the page as the printer's is.
   const double dot_x = pattern_dot_in * sheet.units_x * at.scale_x;
   const double dot_y = pattern_dot_in * sheet.units_y * at.scale_y;
+  // Each dot keeps its own cell: on a picture finer than the printer's
+  // dots (and in a PDF, which the viewer draws at its own resolution) a
+  // dot is a whole square of pixels; on a coarser picture, whose pixels
+  // are not enlarged dots, a pixel takes the share of its dots that print.
+  const bool vector = cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE;
+  cairo_pattern_set_filter(pattern.get(),
+                           vector || (dot_x >= 1 && dot_y >= 1) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_matrix_t m;
   cairo_matrix_init_scale(&m, 1 / dot_x, 1 / dot_y);
   cairo_matrix_translate(&m, -(at.origin_x - sheet.origin_x * at.scale_x), -(at.origin_y - sheet.origin_y * at.scale_y));
@@ -218,17 +244,40 @@ class Fonts {
   static double advance(Typeface type, const TextStyle& s) { return advance_em(type, s, U'M'); }
   const cairo_font_options_t* options() const { return options_.get(); }
 
+  // The glyph of character `c` in `font` (a size of the face of `type` and
+  // style `s`), or nothing when the face has none. A glyph's index does
+  // not depend on the size: each character is looked up once a paint.
+  std::optional<unsigned long> glyph(cairo_scaled_font_t* font, Typeface type, const TextStyle& s, char32_t c) {
+    const std::size_t i = static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
+    const auto [it, added] = glyphs_[i].try_emplace(c);
+    if (added) {
+      std::string one;
+      append_utf8(one, c);
+      cairo_glyph_t* g = nullptr;
+      int n = 0;
+      if (cairo_scaled_font_text_to_glyphs(font, 0, 0, one.data(), static_cast<int>(one.size()), &g, &n, nullptr,
+                                           nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+          n == 1) {
+        it->second = g[0].index;
+      }
+      cairo_glyph_free(g);
+    }
+    return it->second;
+  }
+
  private:
   cairo::FontOptions options_;
   std::array<cairo::FontFace, 12> faces_;
+  std::array<std::unordered_map<char32_t, std::optional<unsigned long>>, 12> glyphs_;
 };
 
 // Draws a run as it reads: from left to right at the placement's scale.
 // A turned run is drawn through a context turned with it.
-void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike_offset) {
+void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike_offset,
+              double fixed_height) {
   if (run.text.empty()) return;
   const double pitch = run.pitch * at.scale_x;
-  const double size_y = run.size * at.scale_y;
+  const double size_y = run.size * at.scale_y * (run.face == Typeface::fixed ? fixed_height : 1);
   // The em across is such that a character's advance is the printer's
   // pitch: condensed and double-width type are the same letters narrower
   // or wider, as the printer draws them.
@@ -247,35 +296,30 @@ void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts
   const double baseline = at.origin_y + run.baseline * at.scale_y;
   std::string utf8;
   std::vector<cairo_glyph_t> glyphs;
-  std::vector<cairo_text_cluster_t> clusters;
+  glyphs.reserve(run.text.size());
   for (std::size_t i = 0; i < run.text.size(); ++i) {
-    std::string one;
-    append_utf8(one, run.text[i]);
-    cairo_glyph_t* g = nullptr;
-    int n = 0;
-    if (cairo_scaled_font_text_to_glyphs(font.get(), 0, 0, one.data(), static_cast<int>(one.size()), &g, &n, nullptr,
-                                         nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
-      continue;
-    }
-    if (n == 1) {
-      // Each character in its own cell of the printer's grid.
-      g[0].x = left + static_cast<double>(i) * pitch;
-      g[0].y = baseline + strike_offset;
-      glyphs.push_back(g[0]);
-      clusters.push_back(cairo_text_cluster_t{static_cast<int>(one.size()), 1});
-      utf8 += one;
-    }
-    cairo_glyph_free(g);
+    const std::optional<unsigned long> index = fonts.glyph(font.get(), run.face, run.style, run.text[i]);
+    if (!index) continue;  // a character the fonts do not hold leaves its cell blank
+    // Each character in its own cell of the printer's grid.
+    glyphs.push_back(cairo_glyph_t{*index, left + static_cast<double>(i) * pitch, baseline + strike_offset});
+    append_utf8(utf8, run.text[i]);
   }
+  if (glyphs.empty()) return;
+  // The whole run is one cluster: in a PDF its text is kept as the text of
+  // the line, blanks included (an ActualText span), so that a reader that
+  // takes wide gaps between words for columns (pdftotext without -layout,
+  // search, copy) still gives the printed line back whole.
+  const cairo_text_cluster_t line{static_cast<int>(utf8.size()), static_cast<int>(glyphs.size())};
   cairo_set_scaled_font(cr, font.get());
   cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(), static_cast<int>(glyphs.size()),
-                         clusters.data(), static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+                         &line, 1, cairo_text_cluster_flags_t{});
 }
 
 // One run with its second strike and underline, as it reads.
-void paint_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike, Look look) {
-  show_run(cr, run, at, fonts, 0);
-  if (run.style.double_strike) show_run(cr, run, at, fonts, strike);
+void paint_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike, Look look,
+               double fixed_height) {
+  show_run(cr, run, at, fonts, 0, fixed_height);
+  if (run.style.double_strike) show_run(cr, run, at, fonts, strike, fixed_height);
   if (run.style.underline) {
     // Below the letters, clear of their descenders' tops.
     const double top = at.origin_y + (run.baseline + 0.14 * run.size) * at.scale_y;
@@ -292,9 +336,14 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
   const Placement& at = style.at;
   // A second strike lands 1/216 inch below the first.
   const double strike = page.sheet.units_y / 216.0 * at.scale_y;
+  // A page printer's fixed-pitch type is Courier, whose capitals stand
+  // 0.571 of its em; the monospaced face drawn for it is made as low, its
+  // own capitals being 0.729 of the em. (A dot-matrix printer's draft
+  // type is sized by its pins.)
+  const double fixed_height = page.sheet.shape == DotShape::square_cell ? 0.571 / 0.729 : 1;
   for (const TextRun& run : page.runs) {
     if (run.direction == 0) {
-      paint_run(cr, run, at, fonts, strike, style.look);
+      paint_run(cr, run, at, fonts, strike, style.look, fixed_height);
       continue;
     }
     // A run in a turned print direction: drawn as it reads through the
@@ -319,7 +368,8 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
     as_read.x = 0;
     as_read.baseline = 0;
     const Placement turned{quarter ? at.scale_y : at.scale_x, quarter ? at.scale_x : at.scale_y, 0, 0};
-    paint_run(cr, as_read, turned, fonts, quarter ? page.sheet.units_x / 216.0 * at.scale_x : strike, style.look);
+    paint_run(cr, as_read, turned, fonts, quarter ? page.sheet.units_x / 216.0 * at.scale_x : strike, style.look,
+              fixed_height);
     cairo_restore(cr);
   }
 }

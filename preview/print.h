@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pages/interpret.h"
+#include "preview/pdf_stream.h"
 
 namespace preview {
 
@@ -21,11 +22,19 @@ struct PdfPrint {
   // What was read but not drawn (HP-GL/2, PCL XL), once a job.
   std::vector<DataError> notices;
   std::size_t pages = 0;
+  // The whole PDF was made (and, for print_pdf, written).
+  bool written = false;
 };
 
 // Reads `data` (ESC/P or PCL, judged job by job unless `language` is
 // given) on sheets of `paper` and paints it as the printer would.
 PdfPrint print_to_pdf(std::span<const std::uint8_t> data, Paper paper,
                       std::optional<Language> language = std::nullopt);
+
+// The same PDF handed to `write` as it is made, each page painted as the
+// reading puts it out: memory stays that of one page, whatever the
+// length of the print. `pdf` stays empty.
+PdfPrint print_pdf(std::span<const std::uint8_t> data, Paper paper, std::optional<Language> language,
+                   const PdfStream::Write& write);
 
 }  // namespace preview

@@ -16,6 +16,7 @@
 #include "base/staged_file.h"
 #include "pages/interpret.h"
 #include "preview/encode.h"
+#include "preview/pdf_stream.h"
 #include "preview/render.h"
 #include "runner/command_line.h"
 #include "runner/options.h"
@@ -177,61 +178,112 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
     err << "surveyx preview: " << options.input << ": " << error << '\n';
     return exit_run_error;
   }
-  const preview::Interpretation result = preview::interpret(data, options.language, options.paper);
+  // The pages are painted and written as the reading puts them out, none
+  // kept, so that a report of any length takes the memory of one page.
+  // Every file is written under a temporary name and renamed into place
+  // only once the whole data has been read and every file written; those
+  // not renamed are removed as `staged` ends.
+  const bool input_is_file = options.input != "-";
+  std::vector<base::StagedFile> staged;
+  std::optional<std::string> failed;  // the first output that could not be written, with why
+  std::optional<fs::path> overwrites;  // an output that is the input itself
+  const auto stage = [&](const fs::path& target, std::span<const std::uint8_t> bytes) {
+    if (input_is_file && same_file(target, options.input)) {
+      overwrites = target;
+      return;
+    }
+    base::StagedFile& file = staged.emplace_back(target);
+    if (!file.error().empty()) {
+      failed = target.string() + ": cannot write: " + file.error();
+    } else if (auto problem = file.write(bytes)) {
+      failed = target.string() + ": cannot write: " + *problem;
+    } else if (auto closing = file.close()) {
+      failed = target.string() + ": cannot write: " + *closing;
+    }
+  };
+  const auto ok = [&] { return !failed && !overwrites; };
+
+  preview::Reading result;
+  std::optional<base::StagedFile> pdf_file;
+  if (pdf) {
+    if (input_is_file && same_file(output, options.input)) overwrites = output;
+    if (ok()) {
+      pdf_file.emplace(output);
+      if (!pdf_file->error().empty()) failed = output.string() + ": cannot write: " + pdf_file->error();
+    }
+    std::string reason;
+    std::FILE* stream = ok() ? pdf_file->stream(reason) : nullptr;
+    if (ok() && stream == nullptr) failed = output.string() + ": cannot write: " + reason;
+    preview::PdfStream document(
+        [&](std::span<const std::uint8_t> bytes) {
+          if (stream == nullptr) return false;
+          if (std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size()) return true;
+          if (!failed) failed = output.string() + ": cannot write: " + std::strerror(errno);
+          return false;
+        },
+        options.dots ? preview::Look::grid : preview::Look::paper);
+    result = preview::read_pages(data, options.language, options.paper, [&](preview::Page&& page) {
+      if (ok() && !document.add(page) && !failed) failed = output.string() + ": cannot build the PDF";
+    });
+    if (ok() && result.pages > 0 && !result.error && !document.finish() && !failed) {
+      failed = output.string() + ": cannot build the PDF";
+    }
+  } else {
+    // The name of the first page is known only when the second comes or
+    // the data ends (NAME.png alone, NAME-1.png among several): its PNG
+    // waits in memory until then.
+    std::vector<std::uint8_t> first;
+    result = preview::read_pages(data, options.language, options.paper, [&](preview::Page&& page) {
+      if (!ok()) return;
+      const preview::Image image = options.dots ? preview::render_dots(page)
+                                   : options.dots_per_inch ? preview::render_paper(page, *options.dots_per_inch)
+                                                           : preview::render_paper(page);
+      auto png = preview::encode_png(image);
+      const std::size_t number = staged.size() + (first.empty() ? 0 : 1);
+      if (!png) {
+        failed = page_file(output, number, 2).string() + ": cannot build the PNG";
+        return;
+      }
+      if (number == 0) {
+        first = std::move(*png);
+        return;
+      }
+      if (number == 1) stage(page_file(output, 0, 2), first);
+      first.clear();
+      first.shrink_to_fit();
+      if (ok()) stage(page_file(output, number, 2), *png);
+    });
+    if (ok() && result.pages == 1 && !result.error) stage(output, first);
+  }
+
   for (const preview::DataError& notice : result.notices) {
     err << "surveyx preview: " << options.input << ": byte " << notice.offset << ": " << notice.message << '\n';
+  }
+  if (overwrites) {
+    err << "surveyx preview: " << overwrites->string() << ": would overwrite the printer data; give another -o\n";
+    return exit_usage;
   }
   if (result.error) {
     err << "surveyx preview: " << options.input << ": byte " << result.error->offset << ": " << result.error->message
         << mismatch(options, data, result.error->offset) << '\n';
     return exit_run_error;
   }
-  if (result.pages.empty()) {
+  if (result.pages == 0) {
     err << "surveyx preview: " << options.input << ": the data prints no page" << mismatch(options, data, data.size()) << '\n';
     return exit_run_error;
   }
-  auto picture = [&](std::size_t i) {
-    if (options.dots) return preview::render_dots(result.pages[i]);
-    return options.dots_per_inch ? preview::render_paper(result.pages[i], *options.dots_per_inch)
-                                 : preview::render_paper(result.pages[i]);
-  };
-
-  std::vector<fs::path> targets;
-  if (pdf) {
-    targets.push_back(output);
-  } else {
-    for (std::size_t i = 0; i < result.pages.size(); ++i) targets.push_back(page_file(output, i, result.pages.size()));
+  if (failed) {
+    err << "surveyx preview: " << *failed << '\n';
+    return exit_run_error;
   }
-  if (options.input != "-") {
-    for (const fs::path& t : targets) {
-      if (same_file(t, options.input)) {
-        err << "surveyx preview: " << t.string() << ": would overwrite the printer data; give another -o\n";
-        return exit_usage;
-      }
+  if (pdf_file) staged.push_back(std::move(*pdf_file));
+  for (base::StagedFile& file : staged) {
+    if (auto problem = file.commit()) {
+      err << "surveyx preview: " << file.target().string() << ": cannot write: " << *problem << '\n';
+      return exit_run_error;
     }
   }
-
-  // Every output is written under a temporary name first and renamed into
-  // place only when all of them have been written; those not renamed are
-  // removed as `staged` ends.
-  std::vector<base::StagedFile> staged;
-  staged.reserve(targets.size());
-  auto fail = [&](const fs::path& target, const std::string& message) {
-    err << "surveyx preview: " << target.string() << ": " << message << '\n';
-    return exit_run_error;
-  };
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    const auto bytes = pdf ? preview::encode_pdf(result.pages, options.dots ? preview::Look::grid : preview::Look::paper)
-                           : preview::encode_png(picture(i));
-    if (!bytes) return fail(targets[i], pdf ? "cannot build the PDF" : "cannot build the PNG");
-    base::StagedFile& file = staged.emplace_back(targets[i]);
-    if (!file.error().empty()) return fail(targets[i], "cannot write: " + file.error());
-    if (auto problem = file.write(*bytes)) return fail(targets[i], "cannot write: " + *problem);
-  }
-  for (base::StagedFile& file : staged) {
-    if (auto problem = file.commit()) return fail(file.target(), "cannot write: " + *problem);
-  }
-  for (const fs::path& t : targets) out << t.string() << '\n';
+  for (const base::StagedFile& file : staged) out << file.target().string() << '\n';
   return exit_ok;
 }
 

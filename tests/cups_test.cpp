@@ -123,6 +123,34 @@ TEST(CupsFilter, RunByHandGivesThePdfOfThePreview) {
             std::string::npos);
 }
 
+// A report of more than a thousand pages (a survey's branches, a page
+// each) prints whole through the filter and the preview alike, its lines
+// coming back from the PDF as they were printed; damage at its end is
+// still reported at its byte, and the queue gets nothing.
+TEST(CupsFilter, AReportOfThousandsOfPagesPrintsWhole) {
+  ScratchDir dir;
+  const int pages = 1200;
+  std::string report = "\x1b" "E";
+  for (int p = 1; p <= pages; ++p) report += "Branch  " + std::to_string(p) + " line 0 Team 4.12\r\n\f";
+  write_file(dir / "report.prn", report);
+  ASSERT_EQ(shell(dir, shell_quote(filter()) + " 1 user report 1 media=A4 report.prn > report.pdf"), 0)
+      << slurp(dir / ".stderr");
+  EXPECT_NE(slurp(dir / ".stderr").find("INFO: surveyxtopdf: 1200 pages on A4"), std::string::npos);
+  EXPECT_EQ(pdf_facts(dir, dir / "report.pdf").pages, pages);
+  ASSERT_EQ(shell(dir, "pdftotext -f 1199 -l 1199 report.pdf page.txt"), 0);
+  EXPECT_EQ(slurp(dir / "page.txt").substr(0, 30), "Branch  1199 line 0 Team 4.12\n");
+  ASSERT_EQ(run_surveyx(dir, "preview report.prn -o preview.pdf").status, 0);
+  EXPECT_EQ(pdf_facts(dir, dir / "preview.pdf").pages, pages);
+
+  write_file(dir / "broken.prn", report + "\x1b*b9W" + "ab");
+  EXPECT_EQ(shell(dir, shell_quote(filter()) + " 1 user report 1 media=A4 broken.prn > broken.pdf"), 1);
+  EXPECT_NE(slurp(dir / ".stderr").find("ERROR: surveyxtopdf: byte " + std::to_string(report.size()) +
+                                        ": ESC *b W raster row cut short"),
+            std::string::npos)
+      << slurp(dir / ".stderr");
+  EXPECT_EQ(slurp(dir / "broken.pdf"), "") << "nothing half printed";
+}
+
 TEST(CupsFilter, FailuresAreErrorLinesAndStatusOne) {
   ScratchDir dir;
   write_file(dir / "cut.prn", std::string("\r\x1b\x33\x18\n\x1bZ\xff\x00\x01\x02", 11));

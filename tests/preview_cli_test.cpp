@@ -173,14 +173,10 @@ TEST(PreviewCli, DataErrorsNameTheByteAndLeaveNothingBehind) {
       {"PCL read as ESC/P", esc + "E" + esc + "*t75R" + esc + "*r0A", "preview bad.prn --format escp",
        "surveyx preview: bad.prn: byte 2: ESC * 116: bit-image density 116 is not one of an 8-pin printer"
        " (--format escp, but the data reads as PCL)\n"},
-      // Bit images of 0Ch bytes, each a form feed to a page printer.
-      {"ESC/P read as PCL", esc + "@" + [] {
-         std::string images;
-         for (int i = 0; i < 1001; ++i) images += esc + "K" + bytes({2, 0, 0x0C, 0x0C});
-         return images;
-       }(),
-       "preview bad.prn --format pcl",
-       "surveyx preview: bad.prn: byte 3006: more than 1000 pages (--format pcl, but the data reads as ESC/P)\n"},
+      // A bit image whose columns read to a page printer as the start of
+      // a sequence the data ends inside.
+      {"ESC/P read as PCL", esc + "@" + esc + "K" + bytes({3, 0}) + esc + "*b", "preview bad.prn --format pcl",
+       "surveyx preview: bad.prn: byte 6: ESC *b cut short at the end of the data (--format pcl, but the data reads as ESC/P)\n"},
       {"nothing printed", esc + "@", "preview bad.prn -o x.pdf", "surveyx preview: bad.prn: the data prints no page\n"},
       {"missing input", "", "preview nope.prn", "surveyx preview: nope.prn: cannot open: No such file or directory\n"},
       {"output directory missing", one_page, "preview bad.prn -o no/such/out.png",

@@ -359,7 +359,7 @@ TEST(Escp, GarbageNeverReadsPastTheDataNorPutsADotOffThePaper) {
     if (r.error) {
       EXPECT_LE(r.error->offset, data.size());
     }
-    EXPECT_LE(r.pages.size(), preview::max_pages + 1);
+    EXPECT_LE(r.pages.size(), data.size() + 1) << "a sheet is fed by a byte of the data";
     for (const preview::Page& page : r.pages) {
       for (const preview::Dot& d : page.dots) {
         ASSERT_TRUE(d.x >= 0 && d.y >= 0 && d.x < page.sheet.printable_width && d.y < page.sheet.printable_height);

@@ -33,7 +33,8 @@ TEST(PageFeeder, APageHoldsEachDotOnceInOrderWhateverOrderTheyCameIn) {
   for (const Case c : {Case{3, 0}, Case{120, 0}, Case{120, 3000}, Case{120, 20}}) {
     SCOPED_TRACE(std::to_string(c.runs) + " lines, lone dots: " +
                  (c.lone_one_in == 0 ? std::string("none") : "one in " + std::to_string(c.lone_one_in)));
-    preview::PageFeeder feeder(sheet);
+    std::vector<preview::Page> pages;
+    preview::PageFeeder feeder(sheet, [&](preview::Page&& page) { pages.push_back(std::move(page)); });
     std::vector<Dot> given;
     for (int r = 0; r < c.runs; ++r) {
       const DotRun run{static_cast<int>(rng() % 2000), 1 + static_cast<int>(rng() % 6), static_cast<int>(rng() % 3000),
@@ -60,8 +61,9 @@ TEST(PageFeeder, APageHoldsEachDotOnceInOrderWhateverOrderTheyCameIn) {
         }
       }
     }
-    const std::vector<preview::Page> pages = feeder.finish();
+    feeder.finish();
     ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(feeder.pages(), 1u);
     std::sort(given.begin(), given.end());
     given.erase(std::unique(given.begin(), given.end()), given.end());
     EXPECT_EQ(pages[0].dots.size(), given.size());

@@ -224,12 +224,16 @@ TEST(Pcl, HomeAndRasterStartAreHalfAnInchAndThreeQuartersOfALineDown) {
     }
   }
   // With no top margin the home line is 75 from the top edge, in the
-  // border of 1/6 inch the engine cannot mark: the first line is lost, the
-  // second prints 1/6 inch lower.
-  const preview::Page page = only_page(pcl(esc + "E" + esc + "&l0E" + "A\r\nB"));
-  ASSERT_EQ(page.runs.size(), 1u);
-  EXPECT_EQ(page.runs[0].text, U"B");
-  EXPECT_EQ(page.sheet.origin_y + page.runs[0].baseline, 75 + 100);
+  // border of 1/6 inch: the first line prints there, 3/4 of a line below
+  // the page's top as GhostPCL sets it, the second a line lower; the same
+  // after a page size, which sets the margins back first.
+  for (const std::string& size : {std::string(), esc + "&l26A", esc + "&l2A"}) {
+    const preview::Page page = only_page(pcl(esc + "E" + size + esc + "&l0E" + "A\r\nB"));
+    ASSERT_EQ(page.runs.size(), 2u);
+    EXPECT_EQ(page.runs[0].text, U"A");
+    EXPECT_EQ(page.sheet.origin_y + page.runs[0].baseline, 75);
+    EXPECT_EQ(page.sheet.origin_y + page.runs[1].baseline, 75 + 100);
+  }
 }
 
 // The text length is the logical page less the margins of 1/2 inch: 10
@@ -359,12 +363,10 @@ TEST(Pcl, GarbageNeverReadsPastTheDataNorPutsADotOffThePaper) {
   }
 }
 
-TEST(Pcl, ManyFormFeedsAreTakenForDamage) {
-  const preview::Interpretation r = pcl(std::string(preview::max_pages + 5, '\f'));
-  ASSERT_TRUE(r.error);
-  EXPECT_EQ(r.error->offset, preview::max_pages);
-  EXPECT_EQ(r.error->message, "more than 1000 pages");
-  EXPECT_FALSE(pcl(std::string(preview::max_pages, '\f')).error);
+TEST(Pcl, EveryFormFeedIsASheetHoweverMany) {
+  const preview::Interpretation r = pcl(std::string(1005, '\f'));
+  EXPECT_FALSE(r.error);
+  EXPECT_EQ(r.pages.size(), 1005u);
 }
 
 TEST(PrinterLanguage, IsJudgedFromTheFirstTellingCommand) {
@@ -404,3 +406,35 @@ TEST(PrinterLanguage, IsJudgedFromTheFirstTellingCommand) {
 }
 
 }  // namespace
+
+// A fixed-spaced font is as big as its pitch makes it: the height asked
+// for does not count, and the letters move the cursor on by the pitch.
+// Courier is 12 point at 10 characters an inch, 7.2 at 16.67; Line
+// Printer 8.5 at 16.67. A proportional font keeps the height asked for.
+TEST(Pcl, AFixedSpacedFontIsTheSizeOfItsPitch) {
+  struct Case {
+    const char* name;
+    std::string select;
+    std::int32_t pitch;  // 1/600 inch from a character to the next
+    std::int32_t size;   // the em, 1/600 inch
+  };
+  const Case cases[] = {
+      {"Courier, the default", "", 60, 100},
+      {"12 pitch", esc + "(s12H", 50, 83},
+      {"16.67 pitch, a height of 8.5 asked for", esc + "(s0p16.67h8.5v3T", 36, 60},
+      {"10 pitch, 24 point asked for", esc + "(s0p10h24v3T", 60, 100},
+      {"Line Printer", esc + "(s0T", 36, 71},
+      {"proportional 24 point", esc + "(s1p24v4148T", 0, 200},
+  };
+  for (const Case& c : cases) {
+    const preview::Interpretation r = pcl(esc + "E" + c.select + "HH");
+    ASSERT_EQ(r.pages.size(), 1u) << c.name;
+    ASSERT_EQ(r.pages[0].runs.size(), 1u) << c.name;
+    const preview::TextRun& run = r.pages[0].runs[0];
+    EXPECT_EQ(run.size, c.size) << c.name;
+    if (c.pitch > 0) {
+      EXPECT_EQ(run.pitch, c.pitch) << c.name;
+    }
+    EXPECT_EQ(run.text, U"HH") << c.name << ": each H one cell on";
+  }
+}

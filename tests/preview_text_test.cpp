@@ -245,8 +245,8 @@ TEST(PreviewText, CharacterSetsGiveTheirCharacters) {
   EXPECT_FALSE(italic.runs[1].style.italic);
 }
 
-// The PDF holds each character as text at its place: pdftotext finds the
-// words at their cells and gives the lines back in reading order.
+// The PDF holds each line as text at its place: pdftotext finds each line
+// at its cells, blanks and all, and gives the lines back in reading order.
 TEST(PreviewText, PdfHoldsTheTextWhereThePrinterPutsIt) {
   if (!have_pdftotext()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   ScratchDir dir;
@@ -264,22 +264,17 @@ TEST(PreviewText, PdfHoldsTheTextWhereThePrinterPutsIt) {
       const preview::Sheet& sheet = pages[k].sheet;
       const auto pt_x = [&](double u) { return (sheet.origin_x + u) * 72.0 / sheet.units_x; };
       const auto pt_y = [&](double u) { return (sheet.origin_y + u) * 72.0 / sheet.units_y; };
+      // Each printed line is one run of text, its blanks included, so
+      // that a reader gives it back whole: pdftotext's "word" is the line,
+      // from its first cell to the end of its last.
       std::vector<PdfWord> want;
       for (std::size_t j = 0; j < lines.size(); ++j) {
-        for (std::size_t i = 0; i < lines[j].size();) {
-          if (lines[j][i] == ' ') {
-            ++i;
-            continue;
-          }
-          const std::size_t end = std::min(lines[j].find(' ', i), lines[j].size());
-          PdfWord w;
-          w.x_min = pt_x(g.x0 + static_cast<double>(i) * g.pitch);
-          w.x_max = pt_x(g.x0 + static_cast<double>(end) * g.pitch);
-          w.y_min = w.y_max = pt_y(g.first_baseline + static_cast<double>(j) * g.spacing);  // the baseline
-          w.text = lines[j].substr(i, end - i);
-          want.push_back(w);
-          i = end;
-        }
+        PdfWord w;
+        w.x_min = pt_x(g.x0);
+        w.x_max = pt_x(g.x0 + static_cast<double>(lines[j].size()) * g.pitch);
+        w.y_min = w.y_max = pt_y(g.first_baseline + static_cast<double>(j) * g.spacing);  // the baseline
+        w.text = lines[j];
+        want.push_back(w);
       }
       std::vector<PdfWord> got;
       for (const PdfWord& w : words) {
@@ -330,6 +325,47 @@ TEST(PreviewText, PdfGivesBackTheLinesOfAReportWithItsBoxes) {
     for (const std::string& l : got) indent = std::min(indent, l.find_first_not_of(' '));
     for (std::string& l : got) l.erase(0, indent);
     EXPECT_EQ(got, want) << (is_pcl ? "PCL" : "ESC/P");
+  }
+}
+
+// A generated report of several pages, in both languages and in PCL's
+// fonts of other pitches: pdftotext without options (its reading order,
+// which takes wide gaps for columns) gives back each printed line whole,
+// its blanks as they were sent, in the order printed.
+TEST(PreviewText, PdftotextWithoutOptionsGivesBackEachLine) {
+  if (!have_pdftotext()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  std::vector<std::string> report;
+  for (int branch = 497; branch <= 499; ++branch) {
+    for (int line = 0; line < 12; ++line) {
+      report.push_back("Branch  " + std::to_string(branch) + " line " + std::to_string(line) + "     Team " +
+                       std::to_string(1 + line % 4) + ".1" + std::to_string(line % 10));
+    }
+  }
+  struct Case {
+    const char* name;
+    std::string start;
+    std::string end;
+  };
+  const Case cases[] = {
+      {"ESC/P", esc + "@", "\f"},
+      {"ESC/P elite", esc + "@" + esc + "M", "\f"},
+      {"PCL", esc + "E", "\f"},
+      {"PCL 16.67 pitch", esc + "E" + esc + "(s0p16.67h8.5v0T" + esc + "&l8D", "\f"},
+      {"PCL 12 pitch, 8 lines an inch", esc + "E" + esc + "(s0p12h10v3T" + esc + "&l8D", "\f"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    std::string data = c.start;
+    for (std::size_t i = 0; i < report.size(); ++i) {
+      data += report[i] + "\r\n";
+      if (i % 12 == 11) data += c.end;
+    }
+    const preview::PdfPrint print = preview::print_to_pdf(as_bytes(data), Paper::a4);
+    ASSERT_FALSE(print.error) << c.name;
+    EXPECT_EQ(print.pages, 3u) << c.name;
+    const auto text = pdftotext(dir, print.pdf, "");
+    ASSERT_TRUE(text) << c.name;
+    EXPECT_EQ(layout_lines(*text), report) << c.name;
   }
 }
 
@@ -414,8 +450,8 @@ TEST(PreviewText, TextAndGraphicsShareThePage) {
     return static_cast<double>(n) / (w * h);
   };
   EXPECT_EQ(coverage(0, 100 + 10, 300, 4), 1.0);
-  EXPECT_NEAR(coverage(600, 100 + 300, 144, 144), 0.10, 0.01);
-  EXPECT_NEAR(coverage(900, 100 + 300, 144, 144), 2.0 / 16, 0.01) << "lines 2 dots wide every 16";
+  EXPECT_NEAR(coverage(600, 100 + 300, 144, 144), 2.0 / 64, 0.001) << "10 % is the LaserJet's level of 3 to 10 %";
+  EXPECT_NEAR(coverage(900, 100 + 300, 144, 144), 3.0 / 16, 0.01) << "diagonals 3 dots wide along a row, every 16";
   EXPECT_EQ(coverage(600, 100 + 451, 150, 20), 0.0) << "nothing below the box";
 }
 

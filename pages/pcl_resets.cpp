@@ -36,8 +36,7 @@ void Pcl::reset_state() {
   clear_margins();
   font_changed();
   last_advance_ = hmi_;
-  x_ = 0;
-  y_ = home_y();
+  home_cursor();
 }
 
 void Pcl::clear_margins() {
@@ -45,29 +44,35 @@ void Pcl::clear_margins() {
   right_margin_ = page_width();
 }
 
-void Pcl::reset(std::size_t at) {
-  // A reset prints a page that holds anything.
-  if (feeder_.marked()) eject(at);
-  // The sheet goes back to the printer's default, upright.
-  new_sheet(at, default_paper_, false);
+void Pcl::reset(std::size_t) {
+  // A reset prints a page that holds anything; the sheet goes back to the
+  // printer's default, upright.
+  new_logical_page(default_paper_, 0);
   reset_state();
   // Downloaded temporary fonts go; this preview keeps them all, as
   // permanent ones would stay.
 }
 
-void Pcl::new_sheet(std::size_t at, Paper paper, bool landscape) {
-  const Sheet sheet = page_printer_sheet(paper, landscape);
+// A new logical page, for a reset, a page size or an orientation: the page
+// that holds anything is printed, and the next starts on the new sheet in
+// print direction 0, with the margins and text length of its size, the
+// underline off and the cursor at the home position.
+void Pcl::new_logical_page(Paper paper, int orientation) {
+  if (feeder_.marked()) eject();
   paper_ = paper;
-  landscape_ = landscape;
-  if (sheet == feeder_.sheet()) return;
-  // A new page size or orientation prints the page that holds anything
-  // and starts the next on the new sheet, margins cleared.
-  if (feeder_.marked()) eject(at);
-  feeder_.load(sheet);
+  orientation_ = orientation;
+  const Sheet sheet = page_printer_sheet(paper, orientation % 2 == 1);
+  if (!(sheet == feeder_.sheet())) feeder_.load(sheet);
   direction_ = 0;
+  raster_ = false;
   clear_margins();
   reset_vertical_margins();
-  x_ = 0;
+  underline_ = false;
+  home_cursor();
+}
+
+void Pcl::home_cursor() {
+  x_ = left_margin_;
   y_ = home_y();
 }
 

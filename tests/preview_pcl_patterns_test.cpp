@@ -1,0 +1,146 @@
+// PCL shading and cross-hatch as a LaserJet lays them: cells of dots at
+// 300 per inch, fixed to the page, each dot its own cell on a picture at
+// the printer's resolution and an even share of ink on a coarser one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "preview/render.h"
+#include "support/preview_support.h"
+
+namespace {
+
+using namespace testing_support;
+
+// One filled area of 1 inch square at (x, y) PCL units from the top
+// margin, in pattern `kind` (2 shading, 3 cross-hatch) `id`.
+std::string area(int x, int y, int id, int kind) {
+  return esc + "*p" + std::to_string(x) + "x" + std::to_string(y) + "Y" + esc + "*c300a300b" + std::to_string(id) +
+         "g" + std::to_string(kind) + "P";
+}
+
+preview::Page page_of(const std::string& data) {
+  const preview::Interpretation r = pcl(data);
+  EXPECT_FALSE(r.error);
+  EXPECT_EQ(r.pages.size(), 1u);
+  return r.pages.empty() ? preview::Page{} : r.pages[0];
+}
+
+// The share of grid pixels inked in a w by h stretch from (x, y), in 300
+// per inch dots from the printable area's corner.
+double coverage(const preview::Image& grid, int x, int y, int w, int h) {
+  int n = 0;
+  for (int j = y; j < y + h; ++j) {
+    for (int i = x; i < x + w; ++i) n += grid.at(grid.origin_x + i, grid.origin_y + j) != 0;
+  }
+  return static_cast<double>(n) / (w * h);
+}
+
+// The top margin is 1/2 inch below the top edge, 1/3 inch (100 dots)
+// below the printable area.
+constexpr int top = 100;
+
+// The first of `x` and the 15 dots after it where a pattern cell begins:
+// the cells are laid from the sheet's corner, `origin` dots (the printable
+// area's) before the page's own positions.
+int cell_start(int x, int origin) { return x + (16 - (origin + x) % 16) % 16; }
+
+TEST(PclPatterns, ShadingPrintsTheLevelOfItsRange) {
+  // A LaserJet's eight levels: the dots of 64 that print for each range
+  // of percentages.
+  struct Case {
+    int percent;
+    int dots;
+  };
+  const Case cases[] = {{1, 1},   {2, 1},   {3, 2},   {10, 2},  {11, 8},  {20, 8},  {21, 16}, {35, 16},
+                        {36, 28}, {55, 28}, {56, 42}, {80, 42}, {81, 54}, {99, 54}, {100, 64}};
+  for (const Case& c : cases) {
+    const preview::Image grid = preview::render_dots(page_of(esc + "E" + area(0, 0, c.percent, 2)));
+    ASSERT_EQ(grid.dots_per_inch_x, 300);
+    ASSERT_EQ(grid.dots_per_inch_y, 300);
+    // Whole 8 by 8 cells of the area: exactly the level's share.
+    EXPECT_DOUBLE_EQ(coverage(grid, cell_start(0, grid.origin_x), cell_start(top, grid.origin_y), 280, 280),
+                     c.dots / 64.0)
+        << c.percent << " %";
+    // Spread evenly: every 1/50 inch (6 by 6 dots, not a whole cell)
+    // holds about the level's share, no heavy columns or rows.
+    for (int y = top; y + 6 <= top + 300; y += 30) {
+      for (int x = 0; x + 6 <= 300; x += 30) {
+        EXPECT_NEAR(coverage(grid, x, y, 6, 6), c.dots / 64.0, 0.09) << c.percent << " % at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(PclPatterns, CrossHatchIsLinesEverySixteenDots) {
+  // Each pattern over a cell of 16 by 16 dots: '#' prints.
+  const auto cell = [](const preview::Image& grid, int x0, int y0) {
+    std::vector<std::string> rows;
+    for (int y = y0; y < y0 + 16; ++y) {
+      std::string row;
+      for (int x = x0; x < x0 + 16; ++x) row += grid.at(grid.origin_x + x, grid.origin_y + y) ? '#' : '.';
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  struct Case {
+    int id;
+    double share;  // of the dots: 5 crosses its lines of 32 dots a cell at 4, 6 its lines of 48 at 10
+  };
+  for (const Case c : {Case{1, 2.0 / 16}, Case{2, 2.0 / 16}, Case{3, 3.0 / 16}, Case{4, 3.0 / 16},
+                       Case{5, 60.0 / 256}, Case{6, 86.0 / 256}}) {
+    const preview::Image grid = preview::render_dots(page_of(esc + "E" + area(0, 0, c.id, 3)));
+    EXPECT_NEAR(coverage(grid, cell_start(0, grid.origin_x), cell_start(top, grid.origin_y), 272, 272), c.share, 1e-9)
+        << "pattern " << c.id;
+    // The same cell all over the area, fixed to the page: cells 16 dots
+    // apart are alike.
+    EXPECT_EQ(cell(grid, 32, top + 48), cell(grid, 32 + 16 * 7, top + 48 + 16 * 5)) << "pattern " << c.id;
+  }
+  // Across (1) and down (2) are the same lines turned: each row of 1 is a
+  // column of 2.
+  const preview::Image across = preview::render_dots(page_of(esc + "E" + area(0, 0, 1, 3)));
+  const preview::Image down = preview::render_dots(page_of(esc + "E" + area(0, 0, 2, 3)));
+  const int row = cell_start(top + 32, across.origin_y);
+  const int column = cell_start(32, down.origin_x);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(coverage(across, 0, row + i, 256, 1), coverage(down, column + i, top, 1, 256)) << i;
+  }
+  EXPECT_EQ(coverage(across, 0, row, 256, 2), 1.0) << "a cell begins with its line";
+}
+
+TEST(PclPatterns, PatternsAreFixedToThePage) {
+  // Two areas an odd number of dots apart: where they overlap the sheet's
+  // grid, their dots are the page's pattern, not each area's own.
+  const preview::Image one = preview::render_dots(page_of(esc + "E" + area(0, 0, 45, 2) + area(0, 0, 5, 3)));
+  const preview::Image other = preview::render_dots(page_of(esc + "E" + area(7, 3, 45, 2) + area(5, 11, 5, 3)));
+  for (int y = top + 20; y < top + 40; ++y) {
+    for (int x = 20; x < 40; ++x) {
+      EXPECT_EQ(one.at(one.origin_x + x, one.origin_y + y), other.at(other.origin_x + x, other.origin_y + y))
+          << x << ", " << y;
+    }
+  }
+}
+
+TEST(PclPatterns, ACoarserPictureTakesEachPixelsShareOfDots) {
+  // At 100 per inch a pixel is 3 by 3 dots: a shaded area is an even grey
+  // of its level, not dots enlarged into heavy columns.
+  const preview::Page page = page_of(esc + "E" + area(0, 0, 45, 2));
+  const preview::Image image = preview::render_paper(page, 100);
+  const int x0 = image.origin_x + 2;
+  const int y0 = image.origin_y + top / 3 + 2;
+  double sum = 0;
+  int n = 0;
+  for (int y = y0; y < y0 + 90; ++y) {
+    for (int x = x0; x < x0 + 90; ++x) {
+      const double ink = image.at(x, y) / 255.0;
+      EXPECT_NEAR(ink, 28.0 / 64, 0.25) << x << ", " << y;
+      sum += ink;
+      ++n;
+    }
+  }
+  EXPECT_NEAR(sum / n, 28.0 / 64, 0.03);
+}
+
+}  // namespace
