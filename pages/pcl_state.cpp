@@ -38,6 +38,8 @@ void Pcl::reset_state() {
   last_advance_ = hmi_;
   x_ = 0;
   y_ = home_y();
+  reset_picture_frame();
+  hpgl_.power_on(picture_frame());
 }
 
 void Pcl::clear_margins() {
@@ -69,6 +71,7 @@ void Pcl::new_sheet(std::size_t at, Paper paper, bool landscape) {
   reset_vertical_margins();
   x_ = 0;
   y_ = home_y();
+  reset_picture_frame();
 }
 
 }  // namespace preview::pcl
