@@ -118,6 +118,7 @@ class Hpgl final : private HpglState {
   void on_sp();
   void on_tr();
   void on_ct();
+  void on_rf();
   void style_changed() { ++style_version_; }
   Path stroke_style() const;
   Path fill_style() const;
@@ -169,6 +170,7 @@ class Hpgl final : private HpglState {
   void font_definition(LabelFont& f);
   Vec cell_plu() const;  // the character cell: advance, line spacing
   void label(const std::u32string& text);
+  void label_part(const std::u32string& text);
 
   // While read() runs.
   std::span<const std::uint8_t> data_;

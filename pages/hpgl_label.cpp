@@ -56,6 +56,18 @@ Vec Hpgl::cell_plu() const {
 // one line down, BS one character back.
 void Hpgl::label(const std::u32string& text) {
   if (white_pen()) return;
+  const bool was_alternate = alternate_selected_;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != U'\x0e' && text[i] != U'\x0f') continue;
+    if (i > from) label_part(text.substr(from, i - from));
+    if (i < text.size()) alternate_selected_ = text[i] == U'\x0e';
+    from = i + 1;
+  }
+  alternate_selected_ = was_alternate;
+}
+
+void Hpgl::label_part(const std::u32string& text) {
   const LabelFont& f = alternate_selected_ ? alternate_ : standard_;
   const Vec cell = cell_plu();
   // The direction of the text in plu, and on the page.
@@ -149,7 +161,9 @@ void Hpgl::on_lb() {
   std::u32string text;
   while (pos_ < data_.size() && data_[pos_] != terminator_) {
     const std::uint8_t b = data_[pos_++];
-    text += b == '\r' ? U'\r' : b == '\n' ? U'\n' : b == '\b' ? U'\b' : b < 0x20 ? U'\0' : roman8(b);
+    // SO and SI switch to the alternate font and back within the label.
+    text += b == '\r' ? U'\r' : b == '\n' ? U'\n' : b == '\b' ? U'\b' : b == 0x0E ? U'\x0e' : b == 0x0F ? U'\x0f'
+            : b < 0x20 ? U'\0' : roman8(b);
   }
   if (pos_ < data_.size()) {
     if (print_terminator_) text += roman8(terminator_);

@@ -80,7 +80,15 @@ Path Hpgl::fill_style() const {
       p.fill = Fill::hatch;
       p.level = static_cast<std::uint8_t>(std::clamp(fill_.level, 1, 6));
       break;
-    default:  // 1, 2 solid; user-defined patterns (11, 22) are filled solid
+    case 11: {  // a pattern of RF, as a shade of its density
+      const auto it = raster_fills_.find(fill_.level);
+      if (it != raster_fills_.end() && it->second < 100) {
+        p.fill = Fill::shading;
+        p.level = static_cast<std::uint8_t>(it->second);
+      }
+      break;
+    }
+    default:  // 1, 2 solid; PCL's user-defined patterns (22) are filled solid
       break;
   }
   return p;
@@ -184,9 +192,12 @@ void Hpgl::on_ft() {
     switch (type) {
       case 1:
       case 2:
-      case 11:
       case 22:
         fill_.type = type;
+        break;
+      case 11:
+        fill_.type = type;
+        if (count() >= 2) fill_.level = int_arg(1);
         break;
       case 3:
       case 4:
@@ -234,6 +245,25 @@ void Hpgl::on_tr() {
   style_changed();
 }
 
+// RF index,width,height,cells...: a fill pattern of width by height
+// cells (1 to 64 each), each a pen number (0 none). RF index; or RF;
+// take patterns back.
+void Hpgl::on_rf() {
+  if (count() <= 1) {
+    if (count() == 1) raster_fills_.erase(int_arg(0));
+    else raster_fills_.clear();
+    return;
+  }
+  const int w = int_arg(1);
+  const int h = int_arg(2);
+  if (count() < 3 || w < 1 || w > 64 || h < 1 || h > 64 || raster_fills_.size() > 256) return;
+  std::size_t inked = 0;
+  const auto cells = static_cast<std::size_t>(w * h);
+  for (std::size_t i = 0; i < cells; ++i) inked += arg(3 + i) != 0 ? 1 : 0;
+  raster_fills_[int_arg(0)] = static_cast<int>((inked * 100 + cells / 2) / cells);
+  style_changed();
+}
+
 // CT: the chord tolerance mode: arcs are drawn with chords of the angle
 // their commands give either way.
 void Hpgl::on_ct() {}
@@ -242,7 +272,7 @@ std::span<const Command> lines_fills_commands() {
   static const Command rows[] = {
       {'P', 'W', &Hpgl::on_pw}, {'W', 'U', &Hpgl::on_wu}, {'L', 'T', &Hpgl::on_lt}, {'L', 'A', &Hpgl::on_la},
       {'F', 'T', &Hpgl::on_ft}, {'P', 'C', &Hpgl::on_pc}, {'N', 'P', &Hpgl::on_np}, {'S', 'P', &Hpgl::on_sp},
-      {'T', 'R', &Hpgl::on_tr}, {'C', 'T', &Hpgl::on_ct},
+      {'T', 'R', &Hpgl::on_tr}, {'C', 'T', &Hpgl::on_ct}, {'R', 'F', &Hpgl::on_rf},
   };
   return rows;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,6 +102,9 @@ struct HpglState {
   FillType fill_{};
   bool transparent_ = true;
   double chord_degrees_ = 5;
+  // RF: the fill patterns by index, as the share of their cells that
+  // print (percent); FT 11 fills with them as with a shade that dense.
+  std::map<int, int> raster_fills_;
 
   // Polygon mode (PM 0 to PM 2) and its buffer, in page units.
   bool polygon_mode_ = false;
