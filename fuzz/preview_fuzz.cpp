@@ -7,7 +7,9 @@
 // in order and once; every run of text starts inside the printable area
 // on a baseline inside it, with characters, a pitch and a size; every
 // filled area lies inside the printable area; a turned run (the PCL print
-// direction) ends inside it too.
+// direction) ends inside it too; every HP-GL/2 path has points, a clip box
+// inside the printable area, a pen width for a line and dashes of some
+// length.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +70,16 @@ void check(const preview::Interpretation& r, std::size_t size, const preview::Sh
       fuzz::check(a.w > 0 && a.h > 0 && a.x >= 0 && a.y >= 0 && std::int64_t{a.x} + a.w <= sheet.printable_width &&
                       std::int64_t{a.y} + a.h <= sheet.printable_height,
                   "a filled area outside the printable area");
+    }
+    for (const preview::Path& p : page.paths) {
+      fuzz::check(!p.points.empty(), "a path without points");
+      fuzz::check(p.clip.w > 0 && p.clip.h > 0 && p.clip.x >= 0 && p.clip.y >= 0 &&
+                      std::int64_t{p.clip.x} + p.clip.w <= sheet.printable_width &&
+                      std::int64_t{p.clip.y} + p.clip.h <= sheet.printable_height,
+                  "a path clipped to a box outside the printable area");
+      fuzz::check(p.filled || p.pen_width > 0, "a line without a pen width");
+      fuzz::check(p.level <= 100 && std::all_of(p.dashes.begin(), p.dashes.end(), [](std::int32_t d) { return d > 0; }),
+                  "a path with a fill level past 100 or a dash of no length");
     }
     for (const preview::Dot& d : page.dots) {
       fuzz::check(d.x >= 0 && d.y >= 0 && d.x < sheet.printable_width && d.y < sheet.printable_height,

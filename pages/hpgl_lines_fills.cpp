@@ -70,6 +70,10 @@ Path Hpgl::fill_style() const {
       p.hatch_spacing = static_cast<std::int32_t>(std::clamp(spacing * page_units_per_plu(), 1.0, 1e7));
       p.hatch_angle = static_cast<std::int16_t>(std::lround(std::fmod(fill_.angle, 360.0)));
       p.cross_hatch = fill_.type == 4;
+      // The hatch is laid from the plotter's origin (the anchor corner).
+      const Vec origin = to_page({0, 0});
+      p.hatch_through = {static_cast<std::int32_t>(std::clamp(std::round(origin.x), -1e9, 1e9)),
+                         static_cast<std::int32_t>(std::clamp(std::round(origin.y), -1e9, 1e9)), false};
       break;
     }
     case 10:

@@ -201,6 +201,7 @@ struct Path {
   std::uint8_t level = 100;
   std::int32_t hatch_spacing = 0;
   std::int16_t hatch_angle = 0;
+  PathPoint hatch_through{};  // one of the hatch lines runs through it
   bool cross_hatch = false;
   Rect clip{};  // nothing is drawn outside it
 

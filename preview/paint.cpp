@@ -235,15 +235,17 @@ cairo_line_join_t join_of(LineJoin j) {
 }
 
 // Parallel lines of the pen across the clip box, `spacing` apart at
-// `degrees` counter-clockwise (y runs down the sheet), laid from the
-// box's corner.
-void hatch_lines(cairo_t* cr, const Rect& box, double spacing, double degrees) {
+// `degrees` counter-clockwise (y runs down the sheet), one of them
+// through `through`.
+void hatch_lines(cairo_t* cr, const Rect& box, double spacing, double degrees, PathPoint through) {
   const double a = degrees * std::numbers::pi / 180;
   const double dx = std::cos(a);
   const double dy = -std::sin(a);
   const double reach = std::hypot(static_cast<double>(box.w), static_cast<double>(box.h));
-  const double cx = box.x + box.w / 2.0;
-  const double cy = box.y + box.h / 2.0;
+  // The line nearest the box's centre, along the normal (-dy, dx).
+  const double off = ((box.x + box.w / 2.0 - through.x) * -dy + (box.y + box.h / 2.0 - through.y) * dx) / spacing;
+  const double cx = through.x - dy * std::round(off) * spacing;
+  const double cy = through.y + dx * std::round(off) * spacing;
   const int n = static_cast<int>(std::ceil(reach / spacing));
   for (int k = -n; k <= n; ++k) {
     // Along the normal (-dy, dx), one spacing a line.
@@ -278,8 +280,8 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
         cairo_clip(cr);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
         const double spacing = std::max<double>(p.hatch_spacing, width);
-        hatch_lines(cr, p.clip, spacing, p.hatch_angle);
-        if (p.cross_hatch) hatch_lines(cr, p.clip, spacing, p.hatch_angle + 90);
+        hatch_lines(cr, p.clip, spacing, p.hatch_angle, p.hatch_through);
+        if (p.cross_hatch) hatch_lines(cr, p.clip, spacing, p.hatch_angle + 90, p.hatch_through);
         cairo_stroke(cr);
       } else if (p.fill == Fill::solid || (p.fill == Fill::shading && p.level >= 100)) {
         cairo_fill(cr);
