@@ -111,6 +111,12 @@ void Hpgl::label_part(const std::u32string& text) {
   const double shift_down = 0.25 * vertical + (vertical == 0 ? -off / 2 : vertical == 2 ? off / 2 : 0);
   const Vec start{pen_.x + along.x * shift_across + down.x * shift_down,
                   pen_.y + along.y * shift_across + down.y * shift_down};
+  // Characters whose origin lies outside the picture frame (and the
+  // window of IW) are clipped away, as the printer clips all it plots.
+  const Rect clip = clip_on_page();
+  const auto clipped = [&](Vec p) {
+    return p.x < clip.x || p.y < clip.y || p.x > std::int64_t{clip.x} + clip.w || p.y > std::int64_t{clip.y} + clip.h;
+  };
   Vec line_start = start;
   Vec at = start;
   for (const char32_t c : text) {
@@ -149,7 +155,7 @@ void Hpgl::label_part(const std::u32string& text) {
     } else if (em_across > 0) {
       run.width = static_cast<std::int32_t>(std::clamp(std::round(em_across), 1.0, 1e6));
     }
-    if (c != U' ' && paper_ != nullptr) paper_->put_text(std::move(run));
+    if (c != U' ' && paper_ != nullptr && !clipped(p)) paper_->put_text(std::move(run));
     at = {at.x + step.x, at.y + step.y};
   }
   pen_ = at;
