@@ -195,6 +195,8 @@ void paint_areas(cairo_t* cr, const Page& page, const PaintStyle& style) {
   }
 }
 
+constexpr double max_dashes = 1e5;
+
 // The plotter's lines and shapes, drawn as cairo paths in the sheet's
 // units (so that a PDF keeps them as vectors), each inside its clip box.
 void trace_path(cairo_t* cr, const Path& p) {
@@ -300,8 +302,17 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
       }
     } else {
       if (!p.dashes.empty()) {
+        // A pattern far finer than the line is long (damaged data) would
+        // be millions of dashes: such a line is drawn solid.
+        double length = 0;
+        for (std::size_t i = 1; i < p.points.size(); ++i) {
+          if (p.points[i].starts) continue;
+          length += std::hypot(static_cast<double>(p.points[i].x) - p.points[i - 1].x,
+                               static_cast<double>(p.points[i].y) - p.points[i - 1].y);
+        }
         std::vector<double> dashes(p.dashes.begin(), p.dashes.end());
-        cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+        const double period = std::accumulate(dashes.begin(), dashes.end(), 0.0);
+        if (length / period < max_dashes) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
       }
       cairo_stroke(cr);
     }

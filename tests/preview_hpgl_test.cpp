@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "preview/print.h"
 #include "support/cli.h"
 #include "support/preview_support.h"
 
@@ -395,6 +396,32 @@ double near_share(const std::set<std::pair<int, int>>& a, const std::set<std::pa
     near += found ? 1 : 0;
   }
   return static_cast<double>(near) / static_cast<double>(a.size());
+}
+
+TEST(Hpgl, PdfKeepsThePlotsAsVectors) {
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftoppm (Debian: poppler-utils)";
+  ScratchDir dir;
+  for (const Plot& plot : plots()) {
+    SCOPED_TRACE(plot.name);
+    const std::string job = job_of(plot);
+    const preview::PdfPrint print = preview::print_to_pdf(as_bytes(job), preview::Paper::a4);
+    ASSERT_EQ(print.pages, 1u);
+    const std::string pdf(print.pdf.begin(), print.pdf.end());
+    // No line or fill is painted as a picture; a shade's only picture is
+    // the printer's cell of 16 by 16 dots its pattern repeats.
+    for (std::size_t at = pdf.find("/Subtype /Image"); at != std::string::npos; at = pdf.find("/Subtype /Image", at + 1)) {
+      const std::string dictionary = pdf.substr(at, pdf.find(">>", at) - at);
+      EXPECT_NE(dictionary.find("/Width 16"), std::string::npos) << dictionary;
+    }
+    write_file(dir / "plot.pdf", pdf);
+    const std::string cmd = "pdftoppm -gray -r " + std::to_string(dpi) + " -singlefile " +
+                            shell_quote((dir / "plot.pdf").string()) + " " + shell_quote((dir / "plot").string());
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const auto from_pdf = cells_of_pgm(slurp(dir / "plot.pgm"));
+    const auto painted = cells_of(ink_of(preview::render_paper(pcl(job).pages.at(0), dpi)));
+    EXPECT_GE(near_share(from_pdf, painted), 0.99);
+    EXPECT_GE(near_share(painted, from_pdf), 0.99);
+  }
 }
 
 TEST(Hpgl, PlotsAgreeWithPcl6) {
