@@ -1,14 +1,16 @@
 // HP-GL/2: the character group: LB and the label's terminator (DT), size
 // (SI, SR), direction (DI, DR), origin (LO), character plot (CP) and fonts
-// (SD, AD, SS, SA). Labels are set as text runs in the type PCL text is
-// drawn with: the stick font and other fixed-spaced fonts in the
-// monospaced face, proportional fonts in the faces of their metrics.
+// (SD, AD, SS, SA). Labels in the stick fonts are strokes of the pen
+// (hpgl_stick_font.h); in other fonts they are set as text runs in the
+// type PCL text is drawn with: fixed-spaced fonts in the monospaced face,
+// proportional fonts in the faces of their metrics.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "pages/charsets.h"
 #include "pages/hpgl.h"
+#include "pages/hpgl_stick_font.h"
 #include "pages/metrics.h"
 
 namespace preview::hpgl {
@@ -117,6 +119,34 @@ void Hpgl::label_part(const std::u32string& text) {
   const auto clipped = [&](Vec p) {
     return p.x < clip.x || p.y < clip.y || p.x > std::int64_t{clip.x} + clip.w || p.y > std::int64_t{clip.y} + clip.h;
   };
+  // The stick fonts (typefaces 48 and 50) are strokes of the pen, one path
+  // a label: the letter two thirds of its cell wide, its cap height half
+  // the cell's height.
+  const bool stick = f.typeface == 48 || f.typeface == 50;
+  Path strokes = stroke_style();
+  strokes.ends = LineEnd::round;
+  strokes.joins = LineJoin::round;
+  strokes.dashes.clear();
+  const auto stroke_letter = [&](Vec origin, char32_t c) {
+    const Vec unit{along.x / 1.5 / 4, along.y / 1.5 / 4};  // one step of the glyph grid across
+    const Vec up{-down.x / 2 / 6, -down.y / 2 / 6};
+    const std::string_view g = stick_glyph(c);
+    bool starts = true;
+    for (std::size_t i = 0; i < g.size(); ++i) {
+      if (g[i] == ' ') {
+        starts = true;
+        continue;
+      }
+      if (i + 1 >= g.size() || g[i + 1] == ' ') break;
+      const double gx = g[i] - '0';
+      const double gy = g[i + 1] - '0' - 2;
+      ++i;
+      const Vec page = to_page({origin.x + unit.x * gx + up.x * gy, origin.y + unit.y * gx + up.y * gy});
+      strokes.points.push_back(PathPoint{static_cast<std::int32_t>(std::clamp(std::round(page.x), -1e9, 1e9)),
+                                         static_cast<std::int32_t>(std::clamp(std::round(page.y), -1e9, 1e9)), starts});
+      starts = false;
+    }
+  };
   Vec line_start = start;
   Vec at = start;
   for (const char32_t c : text) {
@@ -134,6 +164,11 @@ void Hpgl::label_part(const std::u32string& text) {
       continue;
     }
     if (c < U' ') continue;
+    if (stick) {
+      if (c != U' ') stroke_letter(at, c);
+      at = {at.x + along.x, at.y + along.y};
+      continue;
+    }
     const Vec p = to_page(at);
     TextRun run;
     run.x = static_cast<std::int32_t>(std::clamp(std::round(p.x), -1e9, 1e9));
@@ -158,6 +193,7 @@ void Hpgl::label_part(const std::u32string& text) {
     if (c != U' ' && paper_ != nullptr && !clipped(p)) paper_->put_text(std::move(run));
     at = {at.x + step.x, at.y + step.y};
   }
+  if (stick && strokes.points.size() >= 2) put_path(std::move(strokes));
   pen_ = at;
 }
 

@@ -63,10 +63,6 @@ struct Plot {
   std::string hpgl;  // between ESC % 0 B and ESC % 0 A
   std::vector<Segment> lines;
   std::vector<Filled> areas;
-  // The share of the cells of ink that must agree with pcl6's both ways.
-  // Labels are set in the monospaced type, not the printer's stick font:
-  // their letters take more of their cells.
-  double agree = 0.99;
 };
 
 std::vector<Segment> polyline(const std::vector<In>& points, double width, bool closed = false) {
@@ -182,7 +178,7 @@ std::vector<Plot> plots() {
       {"FT 10 shades", "", "IN;SP1;FT10,30;PU1016,1016;RA3048,2032;", {}, {{box, 0.15, 0.5}}},
       {"LB sets a label at the pen", "", "IN;SP1;PU1016,1016;LBHH" + etx,
        {}, {{{plu(1016, 1016), plu(1016 + 1016 * 2 / 9.0, 1016), plu(1016 + 1016 * 2 / 9.0, 1016 + 112),
-              plu(1016, 1016 + 112)}, 0.1, 0.9}}, 0.85},
+              plu(1016, 1016 + 112)}, 0.1, 0.9}}},
   };
 }
 
@@ -441,8 +437,8 @@ TEST(Hpgl, PlotsAgreeWithPcl6) {
     ASSERT_EQ(r.pages.size(), 1u);
     const auto ours = cells_of(ink_of(preview::render_paper(r.pages[0], dpi)));
     ASSERT_FALSE(theirs.empty());
-    EXPECT_GE(near_share(ours, theirs), plot.agree) << "our ink where pcl6 has none";
-    EXPECT_GE(near_share(theirs, ours), plot.agree) << "pcl6's ink where we have none";
+    EXPECT_GE(near_share(ours, theirs), 0.99) << "our ink where pcl6 has none";
+    EXPECT_GE(near_share(theirs, ours), 0.99) << "pcl6's ink where we have none";
   }
 }
 
