@@ -9,7 +9,7 @@
 // filled area lies inside the printable area; a turned run (the PCL print
 // direction) ends inside it too; every HP-GL/2 path has points, a clip box
 // inside the printable area, a pen width for a line and dashes of some
-// length.
+// length, and paints.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "fuzz_values.h"
 #include "pages/feeder.h"
 #include "pages/interpret.h"
+#include "preview/render.h"
 
 namespace {
 
@@ -106,6 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const preview::Sheet page_printer = preview::page_printer_sheet(paper);
   check(preview::interpret_escp(bytes, paper), size, dot_matrix, dot_matrix);
   check(preview::interpret_pcl(bytes, paper), size, page_printer, page_printer);
-  check(preview::interpret(bytes, std::nullopt, paper), size, dot_matrix, page_printer);
+  const preview::Interpretation jobs = preview::interpret(bytes, std::nullopt, paper);
+  check(jobs, size, dot_matrix, page_printer);
+  // HP-GL/2's paths paint, in a small picture, whatever their points,
+  // widths, dashes and hatches.
+  for (const preview::Page& page : jobs.pages) {
+    if (!page.paths.empty()) {
+      const preview::Image image = preview::render_paper(page, 10);
+      fuzz::check(image.width > 0 && image.height > 0, "a page with paths that paints no picture");
+    }
+  }
   return 0;
 }

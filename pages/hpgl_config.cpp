@@ -163,9 +163,8 @@ Rect Hpgl::clip_on_page() const {
     top = std::max(top, std::min(a.y, b.y));
     bottom = std::min(bottom, std::max(a.y, b.y));
   }
-  const auto to_int = [](double v) { return static_cast<std::int32_t>(std::clamp(std::round(v), -1e9, 1e9)); };
   if (right <= left || bottom <= top) return Rect{};
-  return Rect{to_int(left), to_int(top), to_int(right) - to_int(left), to_int(bottom) - to_int(top)};
+  return Rect{page_unit(left), page_unit(top), page_unit(right) - page_unit(left), page_unit(bottom) - page_unit(top)};
 }
 
 void Hpgl::default_p1_p2() {

@@ -142,8 +142,7 @@ void Hpgl::label_part(const std::u32string& text) {
       const double gy = g[i + 1] - '0' - 2;
       ++i;
       const Vec page = to_page({origin.x + unit.x * gx + up.x * gy, origin.y + unit.y * gx + up.y * gy});
-      strokes.points.push_back(PathPoint{static_cast<std::int32_t>(std::clamp(std::round(page.x), -1e9, 1e9)),
-                                         static_cast<std::int32_t>(std::clamp(std::round(page.y), -1e9, 1e9)), starts});
+      strokes.points.push_back(page_point(page, starts));
       starts = false;
     }
   };
@@ -171,8 +170,8 @@ void Hpgl::label_part(const std::u32string& text) {
     }
     const Vec p = to_page(at);
     TextRun run;
-    run.x = static_cast<std::int32_t>(std::clamp(std::round(p.x), -1e9, 1e9));
-    run.baseline = static_cast<std::int32_t>(std::clamp(std::round(p.y), -1e9, 1e9));
+    run.x = page_unit(p.x);
+    run.baseline = page_unit(p.y);
     run.pitch = static_cast<std::int32_t>(std::clamp(std::round(advance_page), 1.0, 1e6));
     run.size = static_cast<std::int32_t>(std::clamp(std::round(em), 1.0, 1e6));
     run.face = face_of(f);

@@ -34,7 +34,7 @@ double Hpgl::pen_width_page() const {
   const std::size_t i = static_cast<std::size_t>(std::clamp(pen_number_, 0, static_cast<int>(widths_.size()) - 1));
   const double w = widths_[i];
   const double units = relative_widths_ ? w / 100 * diagonal_plu() * page_units_per_plu() : w * page_units_per_mm;
-  return std::clamp(units, 1.0, 1e6);
+  return std::clamp(units, 1.0, 65536.0);  // from a dot to about 109 inches
 }
 
 Path Hpgl::stroke_style() const {
@@ -72,8 +72,7 @@ Path Hpgl::fill_style() const {
       p.cross_hatch = fill_.type == 4;
       // The hatch is laid from the plotter's origin (the anchor corner).
       const Vec origin = to_page({0, 0});
-      p.hatch_through = {static_cast<std::int32_t>(std::clamp(std::round(origin.x), -1e9, 1e9)),
-                         static_cast<std::int32_t>(std::clamp(std::round(origin.y), -1e9, 1e9)), false};
+      p.hatch_through = page_point(origin, false);
       break;
     }
     case 10:

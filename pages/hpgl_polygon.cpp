@@ -18,8 +18,7 @@ std::vector<PathPoint> Hpgl::shape_on_page(const std::vector<Vec>& user_points) 
   std::vector<PathPoint> points;
   for (const Vec& u : user_points) {
     const Vec p = to_page(to_plu(u));
-    points.push_back(PathPoint{static_cast<std::int32_t>(std::clamp(std::round(p.x), -1e9, 1e9)),
-                               static_cast<std::int32_t>(std::clamp(std::round(p.y), -1e9, 1e9)), points.empty()});
+    points.push_back(page_point(p, points.empty()));
   }
   return points;
 }

@@ -12,6 +12,8 @@
 // rasterises them.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -28,6 +30,20 @@ constexpr double page_units_per_inch = 600;
 constexpr double default_pen_width_mm = 0.35;
 constexpr std::uint8_t etx = 0x03;
 
+struct Vec {
+  double x = 0;
+  double y = 0;
+};
+
+// A length on the page in whole sheet units. Points are kept within 2^22
+// units (about 7,000 inches) of the page: far enough that nothing on it
+// moves, near enough for the painter's fixed-point coordinates.
+inline std::int32_t page_unit(double v) {
+  constexpr double limit = 1 << 22;
+  return static_cast<std::int32_t>(std::isfinite(v) ? std::clamp(std::round(v), -limit, limit) : 0);
+}
+inline PathPoint page_point(Vec page, bool starts) { return PathPoint{page_unit(page.x), page_unit(page.y), starts}; }
+
 // The picture frame on the page, in 1/600 inch from the top left of the
 // printable area, and the plot size HP-GL/2 is scaled to fit in it
 // (ESC * c K, L: 0 for the frame's own size).
@@ -38,11 +54,6 @@ struct Frame {
   double height = 1;
   double plot_width = 0;  // 1/600 inch
   double plot_height = 0;
-};
-
-struct Vec {
-  double x = 0;
-  double y = 0;
 };
 
 enum class Scaling { none, anisotropic, isotropic, point_factor };

@@ -6,15 +6,6 @@
 #include "pages/hpgl.h"
 
 namespace preview::hpgl {
-namespace {
-
-PathPoint point_of(Vec page, bool starts) {
-  const auto to_int = [](double v) { return static_cast<std::int32_t>(std::clamp(std::round(v), -1e9, 1e9)); };
-  return PathPoint{to_int(page.x), to_int(page.y), starts};
-}
-
-}  // namespace
-
 void Hpgl::move_to(Vec plu) {
   pen_ = plu;
   if (polygon_mode_) subpolygon_closed_ = true;
@@ -24,9 +15,9 @@ void Hpgl::move_to(Vec plu) {
 // polygon mode, else onto the stroke being drawn.
 void Hpgl::line_to(Vec plu) {
   if (polygon_mode_) {
-    if (subpolygon_closed_ || polygon_.empty()) polygon_.push_back(point_of(to_page(pen_), true));
+    if (subpolygon_closed_ || polygon_.empty()) polygon_.push_back(page_point(to_page(pen_), true));
     subpolygon_closed_ = false;
-    polygon_.push_back(point_of(to_page(plu), false));
+    polygon_.push_back(page_point(to_page(plu), false));
     pen_ = plu;
     return;
   }
@@ -39,11 +30,11 @@ void Hpgl::line_to(Vec plu) {
     stroke_ = stroke_style();
     stroke_version_ = style_version_;
   }
-  const PathPoint from = point_of(to_page(pen_), true);
+  const PathPoint from = page_point(to_page(pen_), true);
   if (stroke_.points.empty() || stroke_.points.back().x != from.x || stroke_.points.back().y != from.y) {
     stroke_.points.push_back(from);
   }
-  stroke_.points.push_back(point_of(to_page(plu), false));
+  stroke_.points.push_back(page_point(to_page(plu), false));
   pen_ = plu;
   // A long polyline is handed on in pieces, as the printer draws it.
   if (stroke_.points.size() >= 4096) flush_stroke();
