@@ -110,10 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const preview::Interpretation jobs = preview::interpret(bytes, std::nullopt, paper);
   check(jobs, size, dot_matrix, page_printer);
   // HP-GL/2's paths paint, in a small picture, whatever their points,
-  // widths, dashes and hatches.
+  // widths, dashes and hatches. (Without the text: fontconfig keeps what
+  // it loads to the end of the process, which the leak check would take
+  // for a leak of each input.)
   for (const preview::Page& page : jobs.pages) {
     if (!page.paths.empty()) {
-      const preview::Image image = preview::render_paper(page, 10);
+      preview::Page paths_only{page.sheet, {}, {}, {}, page.paths};
+      const preview::Image image = preview::render_paper(paths_only, 10);
       fuzz::check(image.width > 0 && image.height > 0, "a page with paths that paints no picture");
     }
   }
