@@ -262,14 +262,22 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
   const Placement& at = style.at;
   // The thinnest pen still lays a line of one pixel (one grid cell).
   const double thinnest = style.look == Look::grid ? style.cell_x : 1 / at.scale_x;
+  cairo_matrix_t surface_units;
+  cairo_get_matrix(cr, &surface_units);
+  // Paths in a row with the same clip box (all of one picture frame) are
+  // drawn inside one clip, which a PDF then states once.
+  const Rect* clipped = nullptr;
   for (const Path& p : page.paths) {
+    if (clipped == nullptr || !(*clipped == p.clip)) {
+      if (clipped != nullptr) cairo_restore(cr);
+      cairo_save(cr);
+      cairo_translate(cr, at.origin_x, at.origin_y);
+      cairo_scale(cr, at.scale_x, at.scale_y);
+      cairo_rectangle(cr, p.clip.x, p.clip.y, p.clip.w, p.clip.h);
+      cairo_clip(cr);
+      clipped = &p.clip;
+    }
     cairo_save(cr);
-    cairo_matrix_t surface_units;
-    cairo_get_matrix(cr, &surface_units);
-    cairo_translate(cr, at.origin_x, at.origin_y);
-    cairo_scale(cr, at.scale_x, at.scale_y);
-    cairo_rectangle(cr, p.clip.x, p.clip.y, p.clip.w, p.clip.h);
-    cairo_clip(cr);
     trace_path(cr, p);
     const double width = std::max<double>(p.pen_width, thinnest);
     cairo_set_line_width(cr, width);
@@ -319,6 +327,7 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
     cairo_new_path(cr);
     cairo_restore(cr);
   }
+  if (clipped != nullptr) cairo_restore(cr);
 }
 
 // The faces of the text fonts, found once a paint.
