@@ -303,6 +303,15 @@ TEST(Hpgl, StateIsKeptAcrossSwitchesAndPclBetweenRuns) {
   ASSERT_EQ(again.pages.size(), 2u);
   ASSERT_EQ(again.pages[1].paths.size(), 1u);
   EXPECT_EQ(again.pages[1].paths[0].pen_width, units(0.35 * mm)) << "a reset brings the default pen back";
+
+  // ESC % 1 B takes the pen to the cursor (2 inches across, 2 below the
+  // top margin), ESC % 1 A the cursor to the pen, an inch further on.
+  const preview::Interpretation handed = pcl(esc + "E" + esc + "&l26A" + esc + "*p600x600Y" + esc + "%1BPR;PU1016,0;" +
+                                             esc + "%1A" + "X");
+  ASSERT_EQ(handed.pages.size(), 1u);
+  ASSERT_EQ(handed.pages[0].runs.size(), 1u);
+  EXPECT_EQ(handed.pages[0].runs[0].x, 1800);
+  EXPECT_EQ(handed.pages[0].runs[0].baseline, 300 + 1200 - 100);
 }
 
 TEST(Hpgl, CommandsNotDrawnAreSkippedBySyntaxAndNamedOnce) {
