@@ -339,6 +339,49 @@ def preview_page_seeds():
     write("preview_fuzz", "pcl_report.bin", esc + b"E" + esc + b"&l2A" + report + b"\x0c" + esc + b"E")
 
 
+def hpgl_seeds():
+    """HP-GL/2 in PCL jobs, a seed for each command group."""
+    esc = b"\x1b"
+
+    def job(body, pcl=b""):
+        return esc + b"E" + pcl + esc + b"%0B" + body + esc + b"%0A" + b"\x0c"
+
+    def pe(v):
+        n = -v * 2 + 1 if v < 0 else v * 2
+        out = b""
+        while n >= 64:
+            out += bytes([63 + n % 64])
+            n //= 64
+        return out + bytes([191 + n])
+
+    write("preview_fuzz", "hpgl_config.bin",
+          job(b"IN;DF;IP0,0,4000,4000;IR10,10,90,90;SC0,100,0,100;SC0,1,0,1,2;SC-10,10,-10,10,1,25,75;"
+              b"IW10,10,90,90;RO90;PU10,10;PD90,90;RO180;IW;SC;BP1,\"title\";PG;"))
+    write("preview_fuzz", "hpgl_vector.bin",
+          job(b"IN;SP1;PA1000,1000;PD2000,1000,2000,2000;PU;PR100,100;PD-100,0,0,-100;PA;PU3000 3000 PD4000 4000;"
+              b"PE<=" + pe(1000) + pe(1000) + pe(500) + pe(-500) + b">" + pe(2) + pe(400) + pe(400) + b"7" +
+              b":" + pe(2) + b";pd1,1;"))
+    write("preview_fuzz", "hpgl_polygon.bin",
+          job(b"IN;SP1;PU1000,1000;PM0;PD2000,1000,1500,2000;PM1;PU1200,1100;PD1300,1100,1250,1200;PM1;CI100;PM2;"
+              b"FP;FP1;EP;RA3000,2000;RR-500,-500;EA3000,3000;ER100,100;WG500,30,120;EW500,0,360,10;CI300,15;"))
+    write("preview_fuzz", "hpgl_lines_fills.bin",
+          job(b"IN;NP4;SP2;PW0.7;PW1,3;WU1;PW0.5;WU0;LT4,5,1;PD100,100;LT-3;PD200,0;LT;LT99;LA1,4,2,4,3,8;LA;"
+              b"FT3,50,30;RA500,500;FT4,80;RR100,100;FT10,35;RA900,900;FT21,5;RA1000,1000;"
+              b"RF1,4,4,1,0,0,1,0,1,1,0,0,1,1,0,1,0,0,1;FT11,1;RR200,200;RF;TR0;TR;PC1,0,0,0;CT1;SP0;PD0,0;SP9;"))
+    write("preview_fuzz", "hpgl_arcs.bin",
+          job(b"IN;SP1;PU2000,2000;PD;AA1500,1500,90;AA1500,1500,-270,10;AR100,0,45;AT2500,2500,3000,2000;"
+              b"RT100,100,200,0,2;AT1,1,2,2;PU;AA0,0,30;"))
+    write("preview_fuzz", "hpgl_label.bin",
+          job(b"IN;SP1;PU1000,1000;LBHello\x03DT#,1;LBAB\rC\nD\x08E#DT;SI0.3,0.4;DI0,1;LBup\x03DR1,1;SR;"
+              b"LO5;LBmid\x03LO19;LB19\x03LO21;SD1,21,2,1,4,12,5,1,6,3,7,4148;AD2,0,3,16;SA;LBalt\x0eso\x0f\x03SS;"
+              b"CP2,1;CP;LB\x03"))
+    write("preview_fuzz", "hpgl_frame.bin",
+          job(b"IN;SP1;PU0,0;PD4064,4064;" + esc + b"*p100Y" + b"PD0,4064;",
+              esc + b"*p300x300Y" + esc + b"*c0T" + esc + b"*c1440x2160Y" + esc + b"*c4k6L" + esc + b"&l1O") +
+          esc + b"*p10x10Y" + esc + b"%1B" + b"PR100,0;PD;CI50;" + esc + b"%1A" + b"text" + esc + b"%0B" +
+          b"CO\"comment\"MC1,90;SV1;BLlabel\x03PD10,10" + esc + b"E" + esc + b"%0BPE<")
+
+
 def main():
     surveyx = sys.argv[1] if len(sys.argv) > 1 else None
     x_screen_seeds()
@@ -346,6 +389,7 @@ def main():
     cfuncz_seeds()
     script_seeds()
     preview_seeds(surveyx)
+    hpgl_seeds()
 
 
 if __name__ == "__main__":

@@ -8,7 +8,9 @@
 // on a baseline on the sheet (a page printer's first line may stand in the
 // border above the printable area), with characters, a pitch and a size;
 // every filled area lies inside the printable area; a turned run (the PCL print
-// direction) ends inside it too.
+// direction) ends inside it too; every HP-GL/2 path has points, a clip box
+// inside the printable area, a pen width for a line and dashes of some
+// length, and paints.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "fuzz_values.h"
 #include "pages/feeder.h"
 #include "pages/interpret.h"
+#include "preview/render.h"
 
 namespace {
 
@@ -70,6 +73,16 @@ void check(const preview::Interpretation& r, std::size_t size, const preview::Sh
                       std::int64_t{a.y} + a.h <= sheet.printable_height,
                   "a filled area outside the printable area");
     }
+    for (const preview::Path& p : page.paths) {
+      fuzz::check(!p.points.empty(), "a path without points");
+      fuzz::check(p.clip.w > 0 && p.clip.h > 0 && p.clip.x >= 0 && p.clip.y >= 0 &&
+                      std::int64_t{p.clip.x} + p.clip.w <= sheet.printable_width &&
+                      std::int64_t{p.clip.y} + p.clip.h <= sheet.printable_height,
+                  "a path clipped to a box outside the printable area");
+      fuzz::check(p.filled || p.pen_width > 0, "a line without a pen width");
+      fuzz::check(p.level <= 100 && std::all_of(p.dashes.begin(), p.dashes.end(), [](std::int32_t d) { return d > 0; }),
+                  "a path with a fill level past 100 or a dash of no length");
+    }
     for (const preview::Dot& d : page.dots) {
       fuzz::check(d.x >= 0 && d.y >= 0 && d.x < sheet.printable_width && d.y < sheet.printable_height,
                   "a dot outside the printable area");
@@ -95,6 +108,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const preview::Sheet page_printer = preview::page_printer_sheet(paper);
   check(preview::interpret_escp(bytes, paper), size, dot_matrix, dot_matrix);
   check(preview::interpret_pcl(bytes, paper), size, page_printer, page_printer);
-  check(preview::interpret(bytes, std::nullopt, paper), size, dot_matrix, page_printer);
+  const preview::Interpretation jobs = preview::interpret(bytes, std::nullopt, paper);
+  check(jobs, size, dot_matrix, page_printer);
+  // HP-GL/2's paths paint, in a small picture, whatever their points,
+  // widths, dashes and hatches. (Without the text: fontconfig keeps what
+  // it loads to the end of the process, which the leak check would take
+  // for a leak of each input.)
+  for (const preview::Page& page : jobs.pages) {
+    if (!page.paths.empty()) {
+      preview::Page paths_only{page.sheet, {}, {}, {}, page.paths};
+      const preview::Image image = preview::render_paper(paths_only, 10);
+      fuzz::check(image.width > 0 && image.height > 0, "a page with paths that paints no picture");
+    }
+  }
   return 0;
 }

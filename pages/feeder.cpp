@@ -83,6 +83,19 @@ void PageFeeder::put_area(Area area) {
   areas_.push_back(area);
 }
 
+void PageFeeder::put_path(Path path) {
+  mark();
+  Rect& c = path.clip;
+  const std::int64_t left = std::max<std::int64_t>(0, c.x);
+  const std::int64_t top = std::max<std::int64_t>(0, c.y);
+  const std::int64_t right = std::min<std::int64_t>(sheet_.printable_width, std::int64_t{c.x} + c.w);
+  const std::int64_t bottom = std::min<std::int64_t>(sheet_.printable_height, std::int64_t{c.y} + c.h);
+  if (right <= left || bottom <= top || path.points.empty()) return;
+  c = Rect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
+           static_cast<std::int32_t>(bottom - top)};
+  paths_.push_back(std::move(path));
+}
+
 void PageFeeder::compact() {
   // The interpreters put the dots down mostly in order, row after row or
   // line after line; a pass struck again, or an image set beside another
@@ -122,8 +135,9 @@ void PageFeeder::merge_runs(std::size_t from, std::size_t middle, std::size_t to
 
 void PageFeeder::eject() {
   compact();
-  Page page{sheet_, std::move(dots_), std::move(runs_), std::move(areas_)};
+  Page page{sheet_, std::move(dots_), std::move(runs_), std::move(areas_), std::move(paths_)};
   dots_.clear();
+  paths_.clear();
   runs_.clear();
   areas_.clear();
   compacted_size_ = 0;

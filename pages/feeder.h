@@ -30,6 +30,9 @@ class PageFeeder {
   // and down the sheet.
   void put_text(TextRun run);
   void put_area(Area area);
+  // A line or shape of the plotter language, clipped to its own box cut
+  // to the printable area.
+  void put_path(Path path);
   // Something was printed that leaves no dot (a blank).
   void mark() {
     if (!marked_) marked_at_ = reading_at_;
@@ -64,6 +67,7 @@ class PageFeeder {
   std::vector<Dot> dots_;
   std::vector<TextRun> runs_;
   std::vector<Area> areas_;
+  std::vector<Path> paths_;
   std::size_t compacted_size_ = 0;
   bool marked_ = false;
   std::size_t reading_at_ = 0;

@@ -5,7 +5,7 @@
 // printer addresses it in) and holds what was put on it in those units:
 // the dots of bit images and raster graphics, the runs of text the printer
 // set in its own type, and the filled areas (rules, shaded boxes) of a page
-// printer. The painting routine (preview/paint.h) draws a page through
+// printer, and the lines and shapes of its plotter language. The painting routine (preview/paint.h) draws a page through
 // cairo for both the pictures (preview/render.h) and the PDF.
 #pragma once
 
@@ -160,11 +160,60 @@ struct Area {
   bool operator==(const Area&) const = default;
 };
 
+// A line a plotter pen draws, or a shape it fills (HP-GL/2). Lengths in
+// the sheet's units, relative to the top left of the printable area.
+// Curves come as the chords the printer draws them with.
+enum class LineEnd : std::uint8_t { butt, square, triangle, round };
+enum class LineJoin : std::uint8_t { mitre, triangle, round, bevel, none };
+
+struct PathPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  bool starts = false;  // begins a subpath: the pen came here lifted
+  bool operator==(const PathPoint&) const = default;
+};
+
+// A rectangle of the sheet, (x, y) its top left.
+struct Rect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+struct Path {
+  std::vector<PathPoint> points;
+  bool closed = false;  // every subpath closed: the edge of a polygon
+  // Stroked with a pen of this width (at least a dot wide), when not 0.
+  std::int32_t pen_width = 0;
+  LineEnd ends = LineEnd::butt;
+  LineJoin joins = LineJoin::mitre;
+  std::uint8_t mitre_limit = 5;  // the mitre's length over the pen width
+  // Dashes along the line: on, off, on, ...; none for a solid line.
+  std::vector<std::int32_t> dashes{};
+  // Filled: as an area is (Fill, level), or with parallel lines of the
+  // pen (hatch_spacing apart, at hatch_angle degrees counter-clockwise,
+  // crossed by a second set at right angles), when hatch_spacing is set.
+  bool filled = false;
+  bool even_odd = false;  // the fill rule: even-odd, or non-zero winding
+  Fill fill = Fill::solid;
+  std::uint8_t level = 100;
+  std::int32_t hatch_spacing = 0;
+  std::int16_t hatch_angle = 0;
+  PathPoint hatch_through{};  // one of the hatch lines runs through it
+  bool cross_hatch = false;
+  Rect clip{};  // nothing is drawn outside it
+
+  bool operator==(const Path&) const = default;
+};
+
 struct Page {
   Sheet sheet;
   std::vector<Dot> dots;  // in their order (above), each once
   std::vector<TextRun> runs{};  // in the order printed
   std::vector<Area> areas{};    // in the order printed
+  std::vector<Path> paths{};    // in the order drawn
 
   bool operator==(const Page&) const = default;
 };

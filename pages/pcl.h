@@ -198,6 +198,13 @@ class Pcl final : public Reader, private PclState {
   bool pjl_line(std::size_t at);
   void skip_to_universal_exit();
   bool on_language(std::size_t at, const Parameter& p);
+
+  // hpgl_frame.cpp: the picture frame HP-GL/2 draws in.
+  void reset_picture_frame();
+  hpgl::Frame picture_frame() const;
+  bool on_frame_size(std::size_t, const Parameter& p);
+  bool on_frame_anchor(std::size_t, const Parameter& p);
+  bool on_plot_size(std::size_t, const Parameter& p);
 };
 
 // The command tables of the groups, each in its group's file, and all of
@@ -211,6 +218,7 @@ std::span<const Command> soft_fonts_commands();
 std::span<const Command> rules_commands();
 std::span<const Command> raster_commands();
 std::span<const Command> other_languages_commands();
+std::span<const Command> frame_commands();
 const std::vector<Command>& command_table();
 
 // The character byte `b` stands for in symbol set `set` (pcl_symbol_sets.cpp).

@@ -1,9 +1,11 @@
-// PCL: what the preview does not draw and steps over: PJL lines, jobs in
-// other languages, HP-GL/2.
+// PCL: the other languages of the job: PJL lines and jobs in other
+// languages, which the preview steps over, and the way into HP-GL/2 and
+// back.
 #include "pages/pcl.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -42,29 +44,46 @@ void Pcl::skip_to_universal_exit() {
   pos_ = static_cast<std::size_t>(it - data_.begin());
 }
 
-// HP-GL/2 is not drawn: its commands are skipped to the return to PCL
-// (ESC % n A), a reset or a universal exit. (ESC % n B is where an HP-GL/2
-// reader of its own, with its own command groups, would take over the data
-// and hand it back at that return.)
-bool Pcl::on_language(std::size_t at, const Parameter& p) {
+// ESC % n B enters HP-GL/2 (n = 0: the pen where HP-GL/2 left it, 1: the
+// pen at the cursor), ESC % n A returns to PCL (n = 0: the cursor where
+// PCL left it, 1: the cursor at the pen). The HP-GL/2 reader
+// (pages/hpgl.h) takes the data up to each ESC; PCL sequences in between
+// are carried out as PCL, and ESC %, ESC E end HP-GL/2 for PCL to read
+// them.
+bool Pcl::on_language(std::size_t, const Parameter& p) {
   if (p.name == 'X' && p.value == -12345) {  // universal exit: a new job
     noted_hpgl_ = false;
+    hpgl_.new_job();
+    return true;
+  }
+  const std::int64_t top = feeder_.sheet().origin_y;
+  if (p.name == 'A') {
+    if (p.value == 1) {
+      const hpgl::Vec pen = hpgl_.pen_on_page();
+      const Point on_page{std::llround(std::clamp(pen.x, -1e9, 1e9)), std::llround(std::clamp(pen.y, -1e9, 1e9)) + top};
+      const Point at_pen = from_logical(on_page, direction_);
+      x_ = std::clamp<std::int64_t>(at_pen.x, 0, position_limit);
+      y_ = std::clamp<std::int64_t>(at_pen.y, 0, position_limit);
+    }
     return true;
   }
   if (p.name != 'B') return true;
-  if (!noted_hpgl_) note(at, "HP-GL/2 graphics are not drawn");
   noted_hpgl_ = true;
-  while (pos_ + 1 < data_.size()) {
-    if (data_[pos_] == esc && (data_[pos_ + 1] == '%' || data_[pos_ + 1] == 'E')) {
-      if (data_[pos_ + 1] == 'E') return false;
-      std::size_t q = pos_ + 2;
-      while (q < data_.size() && (data_[q] == '-' || data_[q] == '+' || (data_[q] >= '0' && data_[q] <= '9'))) ++q;
-      if (q < data_.size() && (data_[q] == 'A' || data_[q] == 'X')) return false;  // read on from here
-    }
-    ++pos_;
+  if (p.value == 1) {
+    const Point cursor = to_logical({x_, y_}, direction_);
+    hpgl_.move_pen_to_page({static_cast<double>(cursor.x), static_cast<double>(cursor.y - top)});
   }
-  pos_ = data_.size();
-  return false;
+  const hpgl::Hpgl::Note note_it = [this](std::size_t offset, std::string message) { note(offset, std::move(message)); };
+  for (;;) {
+    pos_ = hpgl_.read(data_, pos_, feeder_, picture_frame(), note_it);
+    if (pos_ + 1 >= data_.size()) return false;
+    const std::uint8_t next = data_[pos_ + 1];
+    if (next == '%' || next == 'E') return false;  // read on from here
+    // A PCL sequence inside HP-GL/2: carried out, then back to HP-GL/2.
+    const std::size_t esc_at = pos_++;
+    escape(esc_at);
+    if (error_) return false;
+  }
 }
 
 std::span<const Command> other_languages_commands() {

@@ -37,6 +37,8 @@ void Pcl::reset_state() {
   font_changed();
   last_advance_ = hmi_;
   home_cursor();
+  reset_picture_frame();
+  hpgl_.power_on(picture_frame());
 }
 
 void Pcl::clear_margins() {
@@ -69,6 +71,8 @@ void Pcl::new_logical_page(Paper paper, int orientation) {
   reset_vertical_margins();
   underline_ = false;
   home_cursor();
+  // The picture frame follows the logical page it is set on.
+  reset_picture_frame();
 }
 
 void Pcl::home_cursor() {

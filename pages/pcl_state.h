@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "pages/hpgl.h"
 #include "pages/page.h"
 
 namespace preview::pcl {
@@ -111,6 +112,18 @@ struct PclState {
 
   // Other languages: HP-GL/2 is noted once a job.
   bool noted_hpgl_ = false;
+
+  // HP-GL/2 (hpgl_frame.cpp): the picture frame on the logical page, in
+  // 1/600 inch along its upright axes (whatever the print direction), its
+  // anchor from the logical page's top left; the plot size scaled into it
+  // (0: the frame's own); and the plotter's state, kept across switches.
+  std::int64_t frame_x_ = 0;
+  std::int64_t frame_y_ = 0;
+  std::int64_t frame_width_ = 0;
+  std::int64_t frame_height_ = 0;
+  double plot_width_ = 0;
+  double plot_height_ = 0;
+  hpgl::Hpgl hpgl_;
 };
 
 }  // namespace preview::pcl

@@ -221,6 +221,141 @@ void paint_areas(cairo_t* cr, const Page& page, const PaintStyle& style) {
   }
 }
 
+constexpr double max_dashes = 1e5;
+
+// The plotter's lines and shapes, drawn as cairo paths in the sheet's
+// units (so that a PDF keeps them as vectors), each inside its clip box.
+void trace_path(cairo_t* cr, const Path& p) {
+  bool open = false;
+  for (const PathPoint& pt : p.points) {
+    if (pt.starts || !open) {
+      if (open && p.closed) cairo_close_path(cr);
+      cairo_move_to(cr, pt.x, pt.y);
+      open = true;
+    } else {
+      cairo_line_to(cr, pt.x, pt.y);
+    }
+  }
+  if (open && p.closed) cairo_close_path(cr);
+}
+
+cairo_line_cap_t cap_of(LineEnd e) {
+  switch (e) {
+    case LineEnd::square:
+      return CAIRO_LINE_CAP_SQUARE;
+    case LineEnd::triangle:  // cairo has no pointed end; a round one reaches as far
+    case LineEnd::round:
+      return CAIRO_LINE_CAP_ROUND;
+    default:
+      return CAIRO_LINE_CAP_BUTT;
+  }
+}
+
+cairo_line_join_t join_of(LineJoin j) {
+  switch (j) {
+    case LineJoin::mitre:
+      return CAIRO_LINE_JOIN_MITER;
+    case LineJoin::round:
+      return CAIRO_LINE_JOIN_ROUND;
+    default:
+      return CAIRO_LINE_JOIN_BEVEL;
+  }
+}
+
+// Parallel lines of the pen across the clip box, `spacing` apart at
+// `degrees` counter-clockwise (y runs down the sheet), one of them
+// through `through`.
+void hatch_lines(cairo_t* cr, const Rect& box, double spacing, double degrees, PathPoint through) {
+  const double a = degrees * std::numbers::pi / 180;
+  const double dx = std::cos(a);
+  const double dy = -std::sin(a);
+  const double reach = std::hypot(static_cast<double>(box.w), static_cast<double>(box.h));
+  // The line nearest the box's centre, along the normal (-dy, dx).
+  const double off = ((box.x + box.w / 2.0 - through.x) * -dy + (box.y + box.h / 2.0 - through.y) * dx) / spacing;
+  const double cx = through.x - dy * std::round(off) * spacing;
+  const double cy = through.y + dx * std::round(off) * spacing;
+  const int n = static_cast<int>(std::ceil(reach / spacing));
+  for (int k = -n; k <= n; ++k) {
+    // Along the normal (-dy, dx), one spacing a line.
+    const double ox = cx - dy * k * spacing;
+    const double oy = cy + dx * k * spacing;
+    cairo_move_to(cr, ox - dx * reach, oy - dy * reach);
+    cairo_line_to(cr, ox + dx * reach, oy + dy * reach);
+  }
+}
+
+void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
+  const Placement& at = style.at;
+  // The thinnest pen still lays a line of one pixel (one grid cell).
+  const double thinnest = style.look == Look::grid ? style.cell_x : 1 / at.scale_x;
+  cairo_matrix_t surface_units;
+  cairo_get_matrix(cr, &surface_units);
+  // Paths in a row with the same clip box (all of one picture frame) are
+  // drawn inside one clip, which a PDF then states once.
+  const Rect* clipped = nullptr;
+  for (const Path& p : page.paths) {
+    if (clipped == nullptr || !(*clipped == p.clip)) {
+      if (clipped != nullptr) cairo_restore(cr);
+      cairo_save(cr);
+      cairo_translate(cr, at.origin_x, at.origin_y);
+      cairo_scale(cr, at.scale_x, at.scale_y);
+      cairo_rectangle(cr, p.clip.x, p.clip.y, p.clip.w, p.clip.h);
+      cairo_clip(cr);
+      clipped = &p.clip;
+    }
+    cairo_save(cr);
+    trace_path(cr, p);
+    const double width = std::max<double>(p.pen_width, thinnest);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, cap_of(p.ends));
+    cairo_set_line_join(cr, join_of(p.joins));
+    cairo_set_miter_limit(cr, std::max<double>(1, p.mitre_limit));
+    if (p.filled) {
+      cairo_set_fill_rule(cr, p.even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+      if (p.hatch_spacing > 0) {
+        cairo_clip(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        const double spacing = std::max<double>(p.hatch_spacing, width);
+        hatch_lines(cr, p.clip, spacing, p.hatch_angle, p.hatch_through);
+        if (p.cross_hatch) hatch_lines(cr, p.clip, spacing, p.hatch_angle + 90, p.hatch_through);
+        cairo_stroke(cr);
+      } else if (p.fill == Fill::solid || (p.fill == Fill::shading && p.level >= 100)) {
+        cairo_fill(cr);
+      } else {
+        // The pattern's cell lies on the device's dots: set in the
+        // surface's own units.
+        cairo_set_matrix(cr, &surface_units);
+        Area a;
+        a.fill = p.fill;
+        a.level = p.level;
+        cairo::Pattern pattern = fill_pattern(cr, page.sheet, a, at);
+        if (pattern) {
+          cairo_set_source(cr, pattern.get());
+          cairo_fill(cr);
+        }
+      }
+    } else {
+      if (!p.dashes.empty()) {
+        // A pattern far finer than the line is long (damaged data) would
+        // be millions of dashes: such a line is drawn solid.
+        double length = 0;
+        for (std::size_t i = 1; i < p.points.size(); ++i) {
+          if (p.points[i].starts) continue;
+          length += std::hypot(static_cast<double>(p.points[i].x) - p.points[i - 1].x,
+                               static_cast<double>(p.points[i].y) - p.points[i - 1].y);
+        }
+        std::vector<double> dashes(p.dashes.begin(), p.dashes.end());
+        const double period = std::accumulate(dashes.begin(), dashes.end(), 0.0);
+        if (length / period < max_dashes) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+      }
+      cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    cairo_restore(cr);
+  }
+  if (clipped != nullptr) cairo_restore(cr);
+}
+
 // The faces of the text fonts, found once a paint.
 class Fonts {
  public:
@@ -387,7 +522,7 @@ Grid grid_of(const Page& page) {
     step_x = std::gcd(step_x, std::gcd(d.x - first.x, std::int32_t{d.w}));
     step_y = std::gcd(step_y, std::gcd(d.y - first.y, std::int32_t{d.h}));
   }
-  if (!page.runs.empty() || !page.areas.empty()) {
+  if (!page.runs.empty() || !page.areas.empty() || !page.paths.empty()) {
     step_x = std::gcd(step_x, sheet.type_step_x);
     step_y = std::gcd(step_y, sheet.type_step_y);
   }
@@ -434,6 +569,7 @@ void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style) {
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   if (style.look == Look::grid) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   paint_areas(cr, page, style);
+  paint_paths(cr, page, style);
   paint_dots(cr, page, style);
   paint_text(cr, page, style);
   cairo_restore(cr);

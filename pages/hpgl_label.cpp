@@ -1,0 +1,328 @@
+// HP-GL/2: the character group: LB and the label's terminator (DT), size
+// (SI, SR), direction (DI, DR), origin (LO), character plot (CP) and fonts
+// (SD, AD, SS, SA). Labels in the stick fonts are strokes of the pen
+// (hpgl_stick_font.h); in other fonts they are set as text runs in the
+// type PCL text is drawn with: fixed-spaced fonts in the monospaced face,
+// proportional fonts in the faces of their metrics.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "pages/charsets.h"
+#include "pages/hpgl.h"
+#include "pages/hpgl_stick_font.h"
+#include "pages/metrics.h"
+
+namespace preview::hpgl {
+namespace {
+
+constexpr double page_units_per_cm = page_units_per_inch / 2.54;
+constexpr double page_units_per_point = page_units_per_inch / 72;
+// The cap height of the monospaced face, as a share of its em.
+constexpr double cap_height_em = 0.73;
+
+Typeface face_of(const LabelFont& f) {
+  if (!f.proportional) return Typeface::fixed;
+  switch (f.typeface) {
+    case 5:
+    case 4101:
+    case 16901:
+    case 25093:
+      return Typeface::serif;
+    default:
+      return Typeface::sans;
+  }
+}
+
+}  // namespace
+
+// The character cell in plu: across, the advance from one character to
+// the next; down, the line spacing. SI gives the letters' width and cap
+// height in cm, SR in percent of P2 - P1; the cell is half as wide again
+// as the letter and twice as high. Without either, the font's pitch and
+// height.
+Vec Hpgl::cell_plu() const {
+  const LabelFont& f = alternate_selected_ ? alternate_ : standard_;
+  const double plu_per_cm = plu_per_mm * 10;
+  if (size_w_ != 0 || size_h_ != 0) {
+    if (size_relative_) {
+      return {1.5 * size_w_ / 100 * std::abs(p2_.x - p1_.x), 2 * size_h_ / 100 * std::abs(p2_.y - p1_.y)};
+    }
+    return {1.5 * size_w_ * plu_per_cm, 2 * size_h_ * plu_per_cm};
+  }
+  return {plu_per_inch / std::max(f.pitch, 0.1), 1.33 * f.height / 72 * plu_per_inch};
+}
+
+// The characters of a label from the pen on, in the label's direction;
+// the pen ends after the last. CR goes back to where the line began, LF
+// one line down, BS one character back.
+void Hpgl::label(const std::u32string& text) {
+  if (white_pen()) return;
+  const bool was_alternate = alternate_selected_;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != U'\x0e' && text[i] != U'\x0f') continue;
+    if (i > from) label_part(text.substr(from, i - from));
+    if (i < text.size()) alternate_selected_ = text[i] == U'\x0e';
+    from = i + 1;
+  }
+  alternate_selected_ = was_alternate;
+}
+
+void Hpgl::label_part(const std::u32string& text) {
+  const LabelFont& f = alternate_selected_ ? alternate_ : standard_;
+  const Vec cell = cell_plu();
+  // The direction of the text in plu, and on the page.
+  Vec dir = direction_;
+  if (direction_relative_) dir = {dir.x / 100 * (p2_.x - p1_.x), dir.y / 100 * (p2_.y - p1_.y)};
+  const double len = std::hypot(dir.x, dir.y);
+  dir = len > 0 ? Vec{dir.x / len, dir.y / len} : Vec{1, 0};
+  const Vec along{dir.x * cell.x, dir.y * cell.x};
+  const Vec down{dir.y * cell.y, -dir.x * cell.y};
+  const Vec o = to_page({0, 0});
+  const Vec a = to_page(along);
+  const double degrees = std::atan2(-(a.y - o.y), a.x - o.x) * 180 / std::numbers::pi;
+  const int quarter = static_cast<int>(std::lround(degrees / 90)) & 3;
+
+  // The size of the letters on the page.
+  const double advance_page = std::hypot(a.x - o.x, a.y - o.y);
+  double em = f.height * page_units_per_point;
+  double em_across = 0;
+  if (size_w_ != 0 || size_h_ != 0) {
+    const Vec b = to_page({down.x / 2, down.y / 2});
+    em = std::hypot(b.x - o.x, b.y - o.y) / cap_height_em;
+    em_across = advance_page / 1.5 / advance_em(Typeface::fixed, TextStyle{}, U'M');
+  }
+
+  // The label's place against the pen: LO 1 to 9 the pen at the left,
+  // centre or right end (1-3, 4-6, 7-9) of the bottom, middle or top
+  // (1, 2, 3) of the label; 11 to 19 the same half a character further off.
+  std::size_t longest = 0;
+  for (std::size_t i = 0, run = 0; i < text.size(); ++i) {
+    if (text[i] == U'\r' || text[i] == U'\n') run = 0;
+    else longest = std::max(longest, ++run);
+  }
+  const int lo = label_origin_ > 10 ? label_origin_ - 10 : label_origin_;
+  const double across = lo <= 3 ? 0 : lo <= 6 ? -0.5 * static_cast<double>(longest) : -static_cast<double>(longest);
+  // Down from the pen to the baseline: none at the bottom, half the
+  // letters' height (a quarter cell) at the middle, all of it at the top;
+  // LO 11 to 19 half a cell further away from the pen.
+  const int vertical = (lo - 1) % 3;
+  const double off = label_origin_ > 10 ? 0.5 : 0;
+  const double shift_across = across + (lo <= 3 ? off : lo >= 7 ? -off : 0);
+  const double shift_down = 0.25 * vertical + (vertical == 0 ? -off / 2 : vertical == 2 ? off / 2 : 0);
+  const Vec start{pen_.x + along.x * shift_across + down.x * shift_down,
+                  pen_.y + along.y * shift_across + down.y * shift_down};
+  // Characters whose origin lies outside the picture frame (and the
+  // window of IW) are clipped away, as the printer clips all it plots.
+  const Rect clip = clip_on_page();
+  const auto clipped = [&](Vec p) {
+    return p.x < clip.x || p.y < clip.y || p.x > std::int64_t{clip.x} + clip.w || p.y > std::int64_t{clip.y} + clip.h;
+  };
+  // The stick fonts (typefaces 48 and 50) are strokes of the pen, one path
+  // a label: the letter two thirds of its cell wide, its cap height half
+  // the cell's height.
+  const bool stick = f.typeface == 48 || f.typeface == 50;
+  Path strokes = stroke_style();
+  strokes.ends = LineEnd::round;
+  strokes.joins = LineJoin::round;
+  strokes.dashes.clear();
+  const auto stroke_letter = [&](Vec origin, char32_t c) {
+    const Vec unit{along.x / 1.5 / 4, along.y / 1.5 / 4};  // one step of the glyph grid across
+    const Vec up{-down.x / 2 / 6, -down.y / 2 / 6};
+    const std::string_view g = stick_glyph(c);
+    bool starts = true;
+    for (std::size_t i = 0; i < g.size(); ++i) {
+      if (g[i] == ' ') {
+        starts = true;
+        continue;
+      }
+      if (i + 1 >= g.size() || g[i + 1] == ' ') break;
+      const double gx = g[i] - '0';
+      const double gy = g[i + 1] - '0' - 2;
+      ++i;
+      const Vec page = to_page({origin.x + unit.x * gx + up.x * gy, origin.y + unit.y * gx + up.y * gy});
+      strokes.points.push_back(page_point(page, starts));
+      starts = false;
+    }
+  };
+  Vec line_start = start;
+  Vec at = start;
+  for (const char32_t c : text) {
+    if (c == U'\r') {
+      at = line_start;
+      continue;
+    }
+    if (c == U'\n') {
+      line_start = {line_start.x + down.x, line_start.y + down.y};
+      at = {at.x + down.x, at.y + down.y};
+      continue;
+    }
+    if (c == U'\b') {
+      at = {at.x - along.x, at.y - along.y};
+      continue;
+    }
+    if (c < U' ') continue;
+    if (stick) {
+      if (c != U' ') stroke_letter(at, c);
+      at = {at.x + along.x, at.y + along.y};
+      continue;
+    }
+    const Vec p = to_page(at);
+    TextRun run;
+    run.x = page_unit(p.x);
+    run.baseline = page_unit(p.y);
+    run.pitch = static_cast<std::int32_t>(std::clamp(std::round(advance_page), 1.0, 1e6));
+    run.size = static_cast<std::int32_t>(std::clamp(std::round(em), 1.0, 1e6));
+    run.face = face_of(f);
+    run.style.bold = f.weight >= 3;
+    run.style.italic = f.posture != 0;
+    run.direction = static_cast<std::uint16_t>(90 * quarter);
+    run.text.assign(1, c);
+    Vec step = along;
+    if (f.proportional && em_across == 0) {
+      run.width = run.size;
+      const double w = advance_em(run.face, run.style, c) * em;
+      run.pitch = static_cast<std::int32_t>(std::clamp(std::round(w), 1.0, 1e6));
+      const double k = advance_page > 0 ? w / advance_page : 0;
+      step = {along.x * k, along.y * k};
+    } else if (em_across > 0) {
+      run.width = static_cast<std::int32_t>(std::clamp(std::round(em_across), 1.0, 1e6));
+    }
+    if (c != U' ' && paper_ != nullptr && !clipped(p)) paper_->put_text(std::move(run));
+    at = {at.x + step.x, at.y + step.y};
+  }
+  if (stick && strokes.points.size() >= 2) put_path(std::move(strokes));
+  pen_ = at;
+}
+
+// LB text, up to the terminator (DT): the bytes in the font's symbol set.
+void Hpgl::on_lb() {
+  flush_stroke();
+  std::u32string text;
+  while (pos_ < data_.size() && data_[pos_] != terminator_) {
+    const std::uint8_t b = data_[pos_++];
+    // SO and SI switch to the alternate font and back within the label.
+    text += b == '\r' ? U'\r' : b == '\n' ? U'\n' : b == '\b' ? U'\b' : b == 0x0E ? U'\x0e' : b == 0x0F ? U'\x0f'
+            : b < 0x20 ? U'\0' : roman8(b);
+  }
+  if (pos_ < data_.size()) {
+    if (print_terminator_) text += roman8(terminator_);
+    ++pos_;
+  }
+  label(text);
+}
+
+// DT t[,mode]: the label terminator, printed (mode 0) or not (1).
+void Hpgl::on_dt() {
+  std::size_t p = pos_;
+  if (p < data_.size() && data_[p] != ';' && data_[p] != 0x1B) {
+    terminator_ = data_[p];
+    ++p;
+    print_terminator_ = false;
+    if (p + 1 < data_.size() && data_[p] == ',') {
+      print_terminator_ = data_[p + 1] == '0';
+      p += 2;
+    }
+  } else {
+    terminator_ = etx;
+    print_terminator_ = false;
+  }
+  pos_ = p;
+  if (pos_ < data_.size() && data_[pos_] == ';') ++pos_;
+}
+
+void Hpgl::on_si() {
+  size_relative_ = false;
+  size_w_ = count() >= 2 ? std::clamp(arg(0), -1e4, 1e4) : 0;
+  size_h_ = count() >= 2 ? std::clamp(arg(1), -1e4, 1e4) : 0;
+}
+
+void Hpgl::on_sr() {
+  size_relative_ = true;
+  size_w_ = count() >= 2 ? std::clamp(arg(0), -1e4, 1e4) : 0.75;
+  size_h_ = count() >= 2 ? std::clamp(arg(1), -1e4, 1e4) : 1.5;
+}
+
+// DI run,rise: the direction of the labels; DR the same in percent of
+// P2 - P1.
+void Hpgl::on_di() {
+  direction_relative_ = false;
+  direction_ = count() >= 2 && (arg(0) != 0 || arg(1) != 0) ? Vec{arg(0), arg(1)} : Vec{1, 0};
+}
+
+void Hpgl::on_dr() {
+  direction_relative_ = count() >= 2 && (arg(0) != 0 || arg(1) != 0);
+  direction_ = direction_relative_ ? Vec{arg(0), arg(1)} : Vec{1, 0};
+}
+
+void Hpgl::on_lo() {
+  const int n = int_arg(0, 1);
+  if ((n >= 1 && n <= 9) || (n >= 11 && n <= 19) || n == 21) label_origin_ = n == 21 ? 1 : n;
+}
+
+// CP spaces,lines: the pen moved by character cells in the label's
+// direction; CP; to the start of the next line.
+void Hpgl::on_cp() {
+  const Vec cell = cell_plu();
+  Vec dir = direction_;
+  const double len = std::hypot(dir.x, dir.y);
+  dir = len > 0 ? Vec{dir.x / len, dir.y / len} : Vec{1, 0};
+  const double spaces = count() >= 2 ? arg(0) : 0;
+  const double lines = count() >= 2 ? arg(1) : -1;
+  pen_ = {pen_.x + dir.x * cell.x * spaces + dir.y * cell.y * -lines,
+          pen_.y + dir.y * cell.x * spaces - dir.x * cell.y * -lines};
+  if (count() < 2) pen_ = {carriage_.x + dir.y * cell.y, carriage_.y - dir.x * cell.y};
+  carriage_ = pen_;
+}
+
+// SD and AD kind,value,...: 1 symbol set, 2 spacing, 3 pitch, 4 height,
+// 5 posture, 6 weight, 7 typeface.
+void Hpgl::font_definition(LabelFont& f) {
+  if (count() == 0) f = LabelFont{};
+  for (std::size_t i = 0; i + 1 < count(); i += 2) {
+    const double v = arg(i + 1);
+    switch (int_arg(i)) {
+      case 1:
+        f.symbol_set = int_arg(i + 1);
+        break;
+      case 2:
+        f.proportional = v != 0;
+        break;
+      case 3:
+        if (v > 0) f.pitch = std::min(v, 1e4);
+        break;
+      case 4:
+        if (v > 0) f.height = std::min(v, 1e4);
+        break;
+      case 5:
+        f.posture = int_arg(i + 1);
+        break;
+      case 6:
+        f.weight = int_arg(i + 1);
+        break;
+      case 7:
+        f.typeface = int_arg(i + 1);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void Hpgl::on_sd() { font_definition(standard_); }
+void Hpgl::on_ad() { font_definition(alternate_); }
+void Hpgl::on_ss() { alternate_selected_ = false; }
+void Hpgl::on_sa() { alternate_selected_ = true; }
+
+std::span<const Command> label_commands() {
+  static const Command rows[] = {
+      {'L', 'B', &Hpgl::on_lb, true}, {'D', 'T', &Hpgl::on_dt, true}, {'S', 'I', &Hpgl::on_si},
+      {'S', 'R', &Hpgl::on_sr},       {'D', 'I', &Hpgl::on_di},       {'D', 'R', &Hpgl::on_dr},
+      {'L', 'O', &Hpgl::on_lo},       {'C', 'P', &Hpgl::on_cp},       {'S', 'D', &Hpgl::on_sd},
+      {'A', 'D', &Hpgl::on_ad},       {'S', 'S', &Hpgl::on_ss},       {'S', 'A', &Hpgl::on_sa},
+  };
+  return rows;
+}
+
+}  // namespace preview::hpgl

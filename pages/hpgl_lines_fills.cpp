@@ -1,0 +1,283 @@
+// HP-GL/2: line and fill attributes: PW, WU, LT, LA, FT, PC, NP, SP, TR,
+// CT, and the strokes and fills they give.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "pages/hpgl.h"
+
+namespace preview::hpgl {
+namespace {
+
+// The printer's eight line types: dashes and gaps in percent of the
+// pattern length, a 0 a dot.
+constexpr std::array<std::array<int, 8>, 8> line_types = {{
+    {0, 100},
+    {50, 50},
+    {70, 30},
+    {80, 10, 0, 10},
+    {70, 10, 10, 10},
+    {50, 10, 10, 10, 10, 10},
+    {70, 10, 0, 10, 0, 10},
+    {50, 10, 0, 10, 10, 10, 0, 10},
+}};
+constexpr std::array<std::size_t, 8> line_type_entries = {2, 2, 2, 4, 4, 6, 6, 8};
+
+constexpr double page_units_per_mm = page_units_per_inch / 25.4;
+// WU 1: widths in percent of the P1-P2 diagonal; the default 0.1 %.
+constexpr double default_relative_width = 0.1;
+
+}  // namespace
+
+double Hpgl::pen_width_page() const {
+  const std::size_t i = static_cast<std::size_t>(std::clamp(pen_number_, 0, static_cast<int>(widths_.size()) - 1));
+  const double w = widths_[i];
+  const double units = relative_widths_ ? w / 100 * diagonal_plu() * page_units_per_plu() : w * page_units_per_mm;
+  return std::clamp(units, 1.0, 65536.0);  // from a dot to about 109 inches
+}
+
+Path Hpgl::stroke_style() const {
+  Path p;
+  p.pen_width = static_cast<std::int32_t>(std::lround(pen_width_page()));
+  p.ends = ends_;
+  p.joins = joins_;
+  p.mitre_limit = static_cast<std::uint8_t>(std::clamp(mitre_limit_, 1.0, 255.0));
+  p.clip = clip_on_page();
+  if (!line_solid_) {
+    const double length = pattern_in_mm_ ? pattern_length_ * page_units_per_mm
+                                         : pattern_length_ / 100 * diagonal_plu() * page_units_per_plu();
+    const int type = std::clamp(std::abs(line_type_), 1, 8);
+    const auto t = static_cast<std::size_t>(type - 1);
+    for (std::size_t k = 0; k < line_type_entries[t]; ++k) {
+      const int percent = line_types[t][k];
+      const double dash = percent == 0 ? p.pen_width : length * percent / 100;
+      p.dashes.push_back(static_cast<std::int32_t>(std::clamp(std::lround(dash), 1L, 1L << 30)));
+    }
+  }
+  return p;
+}
+
+Path Hpgl::fill_style() const {
+  Path p;
+  p.filled = true;
+  p.clip = clip_on_page();
+  p.pen_width = static_cast<std::int32_t>(std::lround(pen_width_page()));
+  switch (fill_.type) {
+    case 3:
+    case 4: {
+      const double spacing = fill_.spacing > 0 ? fill_.spacing : diagonal_plu() / 100;
+      p.hatch_spacing = static_cast<std::int32_t>(std::clamp(spacing * page_units_per_plu(), 1.0, 1e7));
+      p.hatch_angle = static_cast<std::int16_t>(std::lround(std::fmod(fill_.angle, 360.0)));
+      p.cross_hatch = fill_.type == 4;
+      // The hatch is laid from the plotter's origin (the anchor corner).
+      const Vec origin = to_page({0, 0});
+      p.hatch_through = page_point(origin, false);
+      break;
+    }
+    case 10:
+      p.fill = Fill::shading;
+      p.level = static_cast<std::uint8_t>(std::clamp(fill_.level, 0, 100));
+      break;
+    case 21:
+      p.fill = Fill::hatch;
+      p.level = static_cast<std::uint8_t>(std::clamp(fill_.level, 1, 6));
+      break;
+    case 11: {  // a pattern of RF, as a shade of its density
+      const auto it = raster_fills_.find(fill_.level);
+      if (it != raster_fills_.end() && it->second < 100) {
+        p.fill = Fill::shading;
+        p.level = static_cast<std::uint8_t>(it->second);
+      }
+      break;
+    }
+    default:  // 1, 2 solid; PCL's user-defined patterns (22) are filled solid
+      break;
+  }
+  return p;
+}
+
+void Hpgl::flush_stroke() {
+  if (stroke_.points.size() >= 2) {
+    Path done = std::move(stroke_);
+    put_path(std::move(done));
+  }
+  stroke_.points.clear();
+}
+
+void Hpgl::put_path(Path p) {
+  if (paper_ == nullptr || p.points.empty()) return;
+  if (p.filled && p.level == 0 && p.fill == Fill::shading) return;  // a 0 % shade lays no ink
+  paper_->put_path(std::move(p));
+}
+
+// PW [width[,pen]]: in mm, or in percent of the P1-P2 diagonal after WU 1.
+void Hpgl::on_pw() {
+  const double width = count() == 0 ? (relative_widths_ ? default_relative_width : default_pen_width_mm)
+                                    : std::clamp(arg(0), 0.0, 1e5);
+  if (count() >= 2) {
+    const int pen = int_arg(1);
+    if (pen >= 0 && pen < static_cast<int>(widths_.size())) widths_[static_cast<std::size_t>(pen)] = width;
+  } else {
+    std::fill(widths_.begin(), widths_.end(), width);
+  }
+  style_changed();
+}
+
+void Hpgl::on_wu() {
+  relative_widths_ = int_arg(0, 0) == 1;
+  std::fill(widths_.begin(), widths_.end(), relative_widths_ ? default_relative_width : default_pen_width_mm);
+  style_changed();
+}
+
+// LT [type[,length[,mode]]]: LT; a solid line (the last type kept for LT
+// 99); mode 0 the length in percent of the P1-P2 diagonal, 1 in mm.
+void Hpgl::on_lt() {
+  if (count() == 0) {
+    previous_line_type_ = line_type_;
+    previous_solid_ = line_solid_;
+    line_solid_ = true;
+  } else if (int_arg(0) == 99) {
+    if (!previous_solid_) {
+      line_type_ = previous_line_type_;
+      line_solid_ = false;
+    }
+  } else {
+    const int type = int_arg(0);
+    if (type < -8 || type > 8) return;
+    if (count() >= 2 && arg(1) <= 0) return;
+    previous_line_type_ = line_type_;
+    previous_solid_ = line_solid_;
+    line_type_ = type;
+    line_solid_ = false;
+    if (count() >= 3) pattern_in_mm_ = int_arg(2) == 1;
+    if (count() >= 2) pattern_length_ = std::min(arg(1), 1e6);
+    else if (count() < 3) pattern_length_ = pattern_in_mm_ ? pattern_length_ : 4;
+  }
+  style_changed();
+}
+
+// LA kind,value,...: 1 ends (1 butt, 2 square, 3 triangular, 4 round), 2
+// joins (1 mitred, 2 mitred then bevelled, 3 triangular, 4 round, 5
+// bevelled, 6 none), 3 the mitre limit. LA; the defaults.
+void Hpgl::on_la() {
+  if (count() == 0) {
+    const HpglState fresh;
+    ends_ = fresh.ends_;
+    joins_ = fresh.joins_;
+    mitre_limit_ = fresh.mitre_limit_;
+  }
+  for (std::size_t i = 0; i + 1 < count(); i += 2) {
+    const int kind = int_arg(i);
+    const int v = int_arg(i + 1);
+    if (kind == 1 && v >= 1 && v <= 4) {
+      static constexpr LineEnd ends[] = {LineEnd::butt, LineEnd::square, LineEnd::triangle, LineEnd::round};
+      ends_ = ends[v - 1];
+    } else if (kind == 2 && v >= 1 && v <= 6) {
+      static constexpr LineJoin joins[] = {LineJoin::mitre, LineJoin::mitre, LineJoin::triangle,
+                                           LineJoin::round, LineJoin::bevel, LineJoin::none};
+      joins_ = joins[v - 1];
+    } else if (kind == 3) {
+      mitre_limit_ = std::clamp(arg(i + 1), 1.0, 255.0);
+    }
+  }
+  style_changed();
+}
+
+// FT [type[,option1[,option2]]]: 1 and 2 solid, 3 hatch and 4
+// cross-hatch (spacing in the current units, angle in degrees), 10
+// shading (percent), 21 PCL cross-hatch pattern (1 to 6).
+void Hpgl::on_ft() {
+  if (count() == 0) {
+    fill_ = FillType{};
+  } else {
+    const int type = int_arg(0);
+    switch (type) {
+      case 1:
+      case 2:
+      case 22:
+        fill_.type = type;
+        break;
+      case 11:
+        fill_.type = type;
+        if (count() >= 2) fill_.level = int_arg(1);
+        break;
+      case 3:
+      case 4:
+        fill_.type = type;
+        if (count() >= 2) fill_.spacing = std::abs(delta_to_plu({arg(1), 0}).x);
+        if (count() >= 3) fill_.angle = arg(2);
+        break;
+      case 10:
+        fill_.type = type;
+        if (count() >= 2) fill_.level = static_cast<int>(std::clamp(arg(1), 0.0, 100.0));
+        break;
+      case 21:
+        fill_.type = type;
+        if (count() >= 2) fill_.level = std::clamp(int_arg(1), 1, 6);
+        break;
+      default:
+        return;
+    }
+  }
+  style_changed();
+}
+
+// PC: pen colours; a monochrome printer prints every pen but 0 black.
+void Hpgl::on_pc() {}
+
+// NP n: the number of pens (2 to 256).
+void Hpgl::on_np() {
+  pens_ = std::clamp(int_arg(0, 8), 2, 256);
+  widths_.resize(static_cast<std::size_t>(pens_), relative_widths_ ? default_relative_width : default_pen_width_mm);
+  style_changed();
+}
+
+// SP n: pen n; above the number of pens, counted round pens 1 to n - 1.
+// Pen 0 is white: what it draws is not shown.
+void Hpgl::on_sp() {
+  int pen = int_arg(0, 0);
+  if (pen < 0) return;
+  if (pen >= pens_) pen = (pen - 1) % (pens_ - 1) + 1;
+  pen_number_ = pen;
+  style_changed();
+}
+
+void Hpgl::on_tr() {
+  transparent_ = int_arg(0, 1) != 0;
+  style_changed();
+}
+
+// RF index,width,height,cells...: a fill pattern of width by height
+// cells (1 to 64 each), each a pen number (0 none). RF index; or RF;
+// take patterns back.
+void Hpgl::on_rf() {
+  if (count() <= 1) {
+    if (count() == 1) raster_fills_.erase(int_arg(0));
+    else raster_fills_.clear();
+    return;
+  }
+  const int w = int_arg(1);
+  const int h = int_arg(2);
+  if (count() < 3 || w < 1 || w > 64 || h < 1 || h > 64 || raster_fills_.size() > 256) return;
+  std::size_t inked = 0;
+  const auto cells = static_cast<std::size_t>(w * h);
+  for (std::size_t i = 0; i < cells; ++i) inked += arg(3 + i) != 0 ? 1 : 0;
+  raster_fills_[int_arg(0)] = static_cast<int>((inked * 100 + cells / 2) / cells);
+  style_changed();
+}
+
+// CT: the chord tolerance mode: arcs are drawn with chords of the angle
+// their commands give either way.
+void Hpgl::on_ct() {}
+
+std::span<const Command> lines_fills_commands() {
+  static const Command rows[] = {
+      {'P', 'W', &Hpgl::on_pw}, {'W', 'U', &Hpgl::on_wu}, {'L', 'T', &Hpgl::on_lt}, {'L', 'A', &Hpgl::on_la},
+      {'F', 'T', &Hpgl::on_ft}, {'P', 'C', &Hpgl::on_pc}, {'N', 'P', &Hpgl::on_np}, {'S', 'P', &Hpgl::on_sp},
+      {'T', 'R', &Hpgl::on_tr}, {'C', 'T', &Hpgl::on_ct}, {'R', 'F', &Hpgl::on_rf},
+  };
+  return rows;
+}
+
+}  // namespace preview::hpgl

@@ -1,0 +1,149 @@
+// HP-GL/2: the state the plotter language keeps, one record, kept by the
+// PCL printer across every switch into HP-GL/2 and back (ESC % B, ESC % A)
+// as a LaserJet keeps it: the picture frame's scaling, P1 and P2, the
+// user units, the pen and where it is, line and fill attributes, the
+// polygon buffer, the labels' font and direction. IN (hpgl_config.cpp)
+// sets it back; a PCL reset or a new picture frame does so too.
+//
+// Units: positions are kept in plotter units (plu) of 1/1016 inch (0.025
+// mm) in the plotter's own axes (x to the right, y up from the picture
+// frame's lower left corner, turned by RO); lines are put on the page in
+// the sheet's units (1/600 inch) as they are drawn, as the printer
+// rasterises them.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pages/page.h"
+
+namespace preview::hpgl {
+
+constexpr double plu_per_inch = 1016;
+constexpr double plu_per_mm = 40;
+constexpr double page_units_per_inch = 600;
+constexpr double default_pen_width_mm = 0.35;
+constexpr std::uint8_t etx = 0x03;
+
+struct Vec {
+  double x = 0;
+  double y = 0;
+};
+
+// A length on the page in whole sheet units. Points are kept within 2^22
+// units (about 7,000 inches) of the page: far enough that nothing on it
+// moves, near enough for the painter's fixed-point coordinates.
+inline std::int32_t page_unit(double v) {
+  constexpr double limit = 1 << 22;
+  return static_cast<std::int32_t>(std::isfinite(v) ? std::clamp(std::round(v), -limit, limit) : 0);
+}
+inline PathPoint page_point(Vec page, bool starts) { return PathPoint{page_unit(page.x), page_unit(page.y), starts}; }
+
+// The picture frame on the page, in 1/600 inch from the top left of the
+// printable area, and the plot size HP-GL/2 is scaled to fit in it
+// (ESC * c K, L: 0 for the frame's own size).
+struct Frame {
+  double left = 0;
+  double top = 0;
+  double width = 1;
+  double height = 1;
+  double plot_width = 0;  // 1/600 inch
+  double plot_height = 0;
+};
+
+enum class Scaling { none, anisotropic, isotropic, point_factor };
+
+// The fill type of FT: 1 and 2 solid, 3 hatch, 4 cross-hatch, 10
+// shading, 21 a PCL cross-hatch pattern.
+struct FillType {
+  int type = 1;
+  double spacing = 0;  // plu for hatch; 0 is 1 % of the P1-P2 diagonal
+  double angle = 0;
+  int level = 50;  // shading percent, or the PCL pattern 1 to 6
+};
+
+struct LabelFont {
+  int symbol_set = 277;  // Roman-8
+  bool proportional = false;
+  double pitch = 9;     // characters an inch
+  double height = 11.5;  // points
+  int posture = 0;
+  int weight = 0;
+  int typeface = 48;  // the stick font
+};
+
+struct HpglState {
+  // Scaling and the plotter's axes.
+  Frame frame_;
+  int rotation_ = 0;  // RO: 0, 90, 180, 270 degrees counter-clockwise
+  Vec p1_{};
+  Vec p2_{};
+  Scaling scaling_ = Scaling::none;
+  double sc_[4] = {0, 1, 0, 1};  // xmin, xmax (or x factor), ymin, ymax (or y factor)
+  double sc_left_ = 50;          // isotropic: where the plot sits in the leftover space, percent
+  double sc_bottom_ = 50;
+  bool window_set_ = false;  // IW: the soft clip window, in plu
+  Vec window_min_{};
+  Vec window_max_{};
+
+  // The pen.
+  Vec pen_{};  // plu
+  bool pen_down_ = false;
+  bool relative_ = false;
+  int pen_number_ = 1;
+  int pens_ = 8;
+  bool relative_widths_ = false;  // WU 1: widths in percent of the P1-P2 diagonal
+  std::vector<double> widths_ = std::vector<double>(8, default_pen_width_mm);
+
+  // Line and fill attributes.
+  int line_type_ = 0;  // 0 solid; 1 to 8 the printer's patterns (negative: adaptive)
+  bool line_solid_ = true;
+  double pattern_length_ = 4;  // percent of the P1-P2 diagonal, or mm
+  bool pattern_in_mm_ = false;
+  int previous_line_type_ = 0;
+  bool previous_solid_ = true;
+  LineEnd ends_ = LineEnd::butt;
+  LineJoin joins_ = LineJoin::mitre;
+  double mitre_limit_ = 5;
+  FillType fill_{};
+  bool transparent_ = true;
+  double chord_degrees_ = 5;
+  // RF: the fill patterns by index, as the share of their cells that
+  // print (percent); FT 11 fills with them as with a shade that dense.
+  std::map<int, int> raster_fills_;
+
+  // Polygon mode (PM 0 to PM 2) and its buffer, in page units.
+  bool polygon_mode_ = false;
+  bool subpolygon_closed_ = true;
+  std::vector<PathPoint> polygon_;
+
+  // Labels.
+  std::uint8_t terminator_ = etx;
+  bool print_terminator_ = false;
+  LabelFont standard_{};
+  LabelFont alternate_{};
+  bool alternate_selected_ = false;
+  double size_w_ = 0;  // SI or SR in cm or percent; 0 the font's own size
+  double size_h_ = 0;
+  bool size_relative_ = false;
+  Vec direction_{1, 0};  // DI run, rise (DR: relative to P1-P2)
+  bool direction_relative_ = false;
+  int label_origin_ = 1;
+  Vec carriage_{};  // where a CR in a label returns to, plu
+
+  // The stroke being drawn, in page units, and the attributes it was
+  // begun with: a change of pen or line type starts a new one.
+  Path stroke_{};
+  std::uint64_t style_version_ = 0;
+  std::uint64_t stroke_version_ = ~std::uint64_t{0};
+
+  // The commands not drawn, each named once a job.
+  std::set<std::string> noted_;
+};
+
+}  // namespace preview::hpgl

@@ -1,0 +1,454 @@
+// HP-GL/2 in a PCL job, plot by plot for each command group: where a pen
+// of known width must lay ink, where a fill must cover, and that there is
+// no ink anywhere else, on the preview's own page at 100 dots per inch;
+// and the same plots against GhostPCL's pcl6 (or gpcl6, on PATH or named
+// by SURVEYX_PCL6) where it is found, both ways to within 1/50 inch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "preview/print.h"
+#include "support/cli.h"
+#include "support/preview_support.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr int dpi = 100;
+constexpr double tolerance_in = 1.0 / 50;
+constexpr double mm = 1 / 25.4;  // inches
+
+struct In {
+  double x = 0;  // inches from the sheet's top left corner
+  double y = 0;
+};
+
+// The default picture frame on A4: from the logical page's left edge
+// (142/600 inch in from the sheet's) and from the top margin (1/2 inch)
+// down to as far above the bottom edge (11.193 inch down); plotter units
+// of 1/1016 inch, y up from its lower left corner.
+constexpr double frame_left = 142.0 / 600;
+constexpr double frame_bottom = (7016.0 - 300) / 600;
+constexpr double frame_width_plu = 4677.0 * 1016 / 600;
+In plu(double x, double y) { return {frame_left + x / 1016, frame_bottom - y / 1016}; }
+
+struct Segment {
+  In a;
+  In b;
+  double width;  // inches
+};
+
+// A filled area and the share of its dots that print, well inside it.
+struct Filled {
+  std::vector<In> outline;
+  double min_cover;
+  double max_cover;
+};
+
+struct Plot {
+  const char* name;
+  std::string pcl;   // PCL before HP-GL/2, after the reset
+  std::string hpgl;  // between ESC % 0 B and ESC % 0 A
+  std::vector<Segment> lines;
+  std::vector<Filled> areas;
+};
+
+std::vector<Segment> polyline(const std::vector<In>& points, double width, bool closed = false) {
+  std::vector<Segment> s;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) s.push_back({points[i], points[i + 1], width});
+  if (closed && points.size() > 2) s.push_back({points.back(), points.front(), width});
+  return s;
+}
+
+// The chords of an arc around (cx, cy) plu of radius r from `from`
+// degrees by `sweep`, 5 degrees a chord, as the printer draws it.
+std::vector<In> arc(double cx, double cy, double r, double from, double sweep) {
+  std::vector<In> p;
+  const int n = static_cast<int>(std::ceil(std::abs(sweep) / 5));
+  for (int k = 0; k <= n; ++k) {
+    const double a = (from + sweep * k / n) * std::numbers::pi / 180;
+    p.push_back(plu(cx + r * std::cos(a), cy + r * std::sin(a)));
+  }
+  return p;
+}
+
+// One number of PE in its 8-bit encoding: the sign in the lowest bit,
+// base-64 digits least significant first, the last one marked.
+std::string pe(int v) {
+  unsigned n = v < 0 ? static_cast<unsigned>(-v) * 2 + 1 : static_cast<unsigned>(v) * 2;
+  std::string s;
+  while (n >= 64) {
+    s += static_cast<char>(63 + n % 64);
+    n /= 64;
+  }
+  s += static_cast<char>(191 + n);
+  return s;
+}
+
+double distance_to(In p, const Segment& s) {
+  const double dx = s.b.x - s.a.x;
+  const double dy = s.b.y - s.a.y;
+  const double len2 = dx * dx + dy * dy;
+  const double t = len2 == 0 ? 0 : std::clamp(((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / len2, 0.0, 1.0);
+  return std::hypot(p.x - (s.a.x + t * dx), p.y - (s.a.y + t * dy));
+}
+
+bool inside(In p, const std::vector<In>& poly) {
+  bool in = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x) {
+      in = !in;
+    }
+  }
+  return in;
+}
+
+double distance_to_outline(In p, const std::vector<In>& poly) {
+  double d = 1e9;
+  for (const Segment& s : polyline(poly, 0, true)) d = std::min(d, distance_to(p, s));
+  return d;
+}
+
+const std::string etx = "\x03";
+
+std::vector<Plot> plots() {
+  const double pen = 0.35 * mm;  // the default pen
+  const double half = 0.5 * mm;
+  const std::vector<Segment> hook = polyline({plu(1016, 1016), plu(3048, 1016), plu(3048, 2032)}, half);
+  std::vector<Segment> dashes;
+  for (int k = 0; k < 10; ++k) dashes.push_back({plu(1016 + 400 * k, 1016), plu(1016 + 400 * k + 200, 1016), half});
+  const std::vector<In> triangle = {plu(1016, 1016), plu(3048, 1016), plu(2032, 3048)};
+  const std::vector<In> box = {plu(1016, 1016), plu(3048, 1016), plu(3048, 2032), plu(1016, 2032)};
+  std::vector<In> wedge = {plu(2032, 2032)};
+  for (const In& p : arc(2032, 2032, 1016, 0, 90)) wedge.push_back(p);
+  // A frame 2 inches square with its top left corner 1 inch right of the
+  // logical page's edge and 1 inch below the top margin, a plot 4 inches
+  // square scaled into it.
+  const double fl = frame_left + 1;
+  const double ft = 0.5 + 1;
+  return {
+      {"PU, PD and PA draw a polyline", "", "IN;SP1;PW0.5;PU1016,1016;PD3048,1016,3048,2032;", hook, {}},
+      {"PR plots relative to the pen", "", "IN;SP1;PW0.5;PA1016,1016;PR;PD2032,0,0,1016;", hook, {}},
+      {"PE encoded polyline", "",
+       "IN;SP1;PW0.5;PE<=" + pe(1016) + pe(1016) + pe(2032) + pe(0) + pe(0) + pe(1016) + ";", hook, {}},
+      {"PE ends at its semicolon and the plot goes on absolute", "",
+       "IN;SP1;PW0.5;PE<=" + pe(1016) + pe(1016) + pe(2032) + pe(0) + ";PU;PA3048,1016;PD3048,2032;", hook, {}},
+      {"SC user units between P1 and P2", "", "IN;SP1;PW0.5;IP0,0,4064,4064;SC0,100,0,100;PU25,25;PD75,25,75,50;",
+       hook, {}},
+      {"PW sets the pen's width", "", "IN;SP1;PW2;PU1016,2032;PD4064,2032;",
+       {{plu(1016, 2032), plu(4064, 2032), 2 * mm}}, {}},
+      {"LT 2 with a pattern of 10 mm", "", "IN;SP1;PW0.5;LT2,10,1;PU1016,1016;PD5016,1016;", dashes, {}},
+      {"RO 90 turns the axes", "", "IN;RO90;IP;SP1;PW0.5;PU1016,1016;PD2032,1016;",
+       {{plu(frame_width_plu - 1016, 1016), plu(frame_width_plu - 1016, 2032), half}}, {}},
+      {"picture frame, anchor and plot size",
+       esc + "*p300x300Y" + esc + "*c0T" + esc + "*c1440x1440Y" + esc + "*c4k4L", "IN;SP1;PW0.5;PU0,0;PD4064,4064;",
+       {{{fl, ft + 2}, {fl + 2, ft}, half}}, {}},
+      {"ESC % 1 B puts the pen at the cursor", esc + "*p600x600Y", "%1B", {{{frame_left + 2, 2.5}, {frame_left + 3, 2.5}, half}}, {}},
+      {"PM and FP fill a polygon", "", "IN;SP1;PU1016,1016;PM0;PD3048,1016,2032,3048;PM2;FP;", {},
+       {{triangle, 0.98, 1}}},
+      {"PM and EP edge it", "", "IN;SP1;PU1016,1016;PM0;PD3048,1016,2032,3048;PM2;EP;", polyline(triangle, pen, true),
+       {}},
+      {"RA fills a rectangle", "", "IN;SP1;PU1016,1016;RA3048,2032;", {}, {{box, 0.98, 1}}},
+      {"RR fills one relative to the pen", "", "IN;SP1;PU1016,1016;RR2032,1016;", {}, {{box, 0.98, 1}}},
+      {"EA edges a rectangle", "", "IN;SP1;PU1016,1016;EA3048,2032;", polyline(box, pen, true), {}},
+      {"ER edges one relative to the pen", "", "IN;SP1;PU1016,1016;ER2032,1016;", polyline(box, pen, true), {}},
+      {"CI draws a circle round the pen", "", "IN;SP1;PW0.5;PU2032,2032;CI1016;",
+       polyline(arc(2032, 2032, 1016, 0, 360), half), {}},
+      {"AA draws an arc round a centre", "", "IN;SP1;PW0.5;PU3048,2032;PD;AA2032,2032,90;",
+       polyline(arc(2032, 2032, 1016, 0, 90), half), {}},
+      {"AT draws an arc through a point", "", "IN;SP1;PW0.5;PU3048,2032;PD;AT2032,3048,1016,2032;",
+       polyline(arc(2032, 2032, 1016, 0, 180), half), {}},
+      {"WG fills a wedge", "", "IN;SP1;PU2032,2032;WG1016,0,90;", {}, {{wedge, 0.98, 1}}},
+      {"EW edges it", "", "IN;SP1;PU2032,2032;EW1016,0,90;", polyline(wedge, pen, true), {}},
+      {"FT 3 hatches", "", "IN;SP1;PW0.3;FT3,100,45;PU1016,1016;RA3048,2032;", {}, {{box, 0.1, 0.6}}},
+      {"FT 4 cross-hatches", "", "IN;SP1;PW0.3;FT4,100,0;PU1016,1016;RA3048,2032;", {}, {{box, 0.15, 0.7}}},
+      {"FT 10 shades", "", "IN;SP1;FT10,30;PU1016,1016;RA3048,2032;", {}, {{box, 0.15, 0.5}}},
+      {"LB sets a label at the pen", "", "IN;SP1;PU1016,1016;LBHH" + etx,
+       {}, {{{plu(1016, 1016), plu(1016 + 1016 * 2 / 9.0, 1016), plu(1016 + 1016 * 2 / 9.0, 1016 + 112),
+              plu(1016, 1016 + 112)}, 0.1, 0.9}}},
+  };
+}
+
+std::string job_of(const Plot& p) {
+  // "%1B" stands for entering with the pen at the cursor.
+  const bool at_cursor = p.hpgl == "%1B";
+  const std::string hpgl = at_cursor ? "SP1;PW0.5;PR;PD1016,0;" : p.hpgl;
+  return esc + "E" + esc + "&l26A" + p.pcl + esc + (at_cursor ? "%1B" : "%0B") + hpgl + esc + "%0A" + "\f";
+}
+
+// The ink of a page: the set of its dots that are more than half inked.
+struct Ink {
+  int width = 0;
+  int height = 0;
+  std::vector<bool> dots;
+  bool at(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height && dots[static_cast<std::size_t>(y * width + x)];
+  }
+  bool near(In p, double radius_in) const {
+    const int r = static_cast<int>(std::ceil(radius_in * dpi));
+    const int cx = static_cast<int>(std::floor(p.x * dpi));
+    const int cy = static_cast<int>(std::floor(p.y * dpi));
+    for (int y = cy - r; y <= cy + r; ++y) {
+      for (int x = cx - r; x <= cx + r; ++x) {
+        if (at(x, y)) return true;
+      }
+    }
+    return false;
+  }
+};
+
+Ink ink_of(const preview::Image& image) {
+  Ink ink{image.width, image.height, std::vector<bool>(static_cast<std::size_t>(image.width * image.height))};
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) ink.dots[static_cast<std::size_t>(y * image.width + x)] = image.at(x, y) >= 128;
+  }
+  return ink;
+}
+
+In centre_of(int x, int y) { return {(x + 0.5) / dpi, (y + 0.5) / dpi}; }
+
+TEST(Hpgl, PlotsLayInkWhereThePenAndTheFillMustAndNowhereElse) {
+  for (const Plot& plot : plots()) {
+    SCOPED_TRACE(plot.name);
+    const preview::Interpretation r = pcl(job_of(plot));
+    ASSERT_FALSE(r.error) << r.error->message;
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_TRUE(r.notices.empty()) << r.notices.front().message;
+    const Ink ink = ink_of(preview::render_paper(r.pages[0], dpi));
+    // Along every line, across its width, the pen laid ink.
+    for (const Segment& s : plot.lines) {
+      const double len = std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
+      const In normal = len > 0 ? In{-(s.b.y - s.a.y) / len, (s.b.x - s.a.x) / len} : In{0, 1};
+      const int steps = std::max(1, static_cast<int>(len * dpi));
+      for (int k = 0; k <= steps; ++k) {
+        const In p{s.a.x + (s.b.x - s.a.x) * k / steps, s.a.y + (s.b.y - s.a.y) * k / steps};
+        for (const double off : {0.0, s.width / 2 - 1.0 / dpi, -(s.width / 2 - 1.0 / dpi)}) {
+          if (off != 0 && s.width / 2 < 2.0 / dpi) continue;
+          const In q{p.x + normal.x * off, p.y + normal.y * off};
+          ASSERT_TRUE(ink.near(q, 1.0 / dpi)) << "no ink at " << q.x << ", " << q.y << " in";
+        }
+      }
+    }
+    // Every filled area covers its inside as densely as its fill.
+    for (const Filled& a : plot.areas) {
+      int dots = 0;
+      int inked = 0;
+      for (int y = 0; y < ink.height; ++y) {
+        for (int x = 0; x < ink.width; ++x) {
+          const In c = centre_of(x, y);
+          if (!inside(c, a.outline) || distance_to_outline(c, a.outline) < tolerance_in) continue;
+          ++dots;
+          inked += ink.at(x, y) ? 1 : 0;
+        }
+      }
+      ASSERT_GT(dots, 0);
+      const double cover = static_cast<double>(inked) / dots;
+      EXPECT_GE(cover, a.min_cover);
+      EXPECT_LE(cover, a.max_cover);
+    }
+    // No ink but the lines' (their width and 1/50 inch) and the areas'.
+    int stray = 0;
+    for (int y = 0; y < ink.height; ++y) {
+      for (int x = 0; x < ink.width; ++x) {
+        if (!ink.at(x, y)) continue;
+        const In c = centre_of(x, y);
+        bool expected = false;
+        for (const Segment& s : plot.lines) expected = expected || distance_to(c, s) <= s.width / 2 + tolerance_in;
+        for (const Filled& a : plot.areas) {
+          expected = expected || inside(c, a.outline) || distance_to_outline(c, a.outline) <= tolerance_in;
+        }
+        if (!expected && ++stray <= 3) ADD_FAILURE() << "stray ink at " << c.x << ", " << c.y << " in";
+      }
+    }
+    EXPECT_EQ(stray, 0);
+  }
+}
+
+TEST(Hpgl, StateIsKeptAcrossSwitchesAndPclBetweenRuns) {
+  // The pen, its width and the line type stay from one HP-GL/2 run to the
+  // next; PCL in between prints as PCL; a reset sets HP-GL/2 back.
+  const std::string data = esc + "E" + esc + "&l26A" + esc + "%0BIN;SP1;PW1;PU1016,1016;" + esc + "%0A" + "Text" +
+                           esc + "%0BPD2032,1016;" + esc + "*p0x0Y" + "PD2032,2032;" + esc + "%0A";
+  const preview::Interpretation r = pcl(data);
+  ASSERT_FALSE(r.error);
+  ASSERT_EQ(r.pages.size(), 1u);
+  const preview::Page& page = r.pages[0];
+  ASSERT_EQ(page.runs.size(), 1u);
+  EXPECT_EQ(page.runs[0].text, U"Text");
+  ASSERT_EQ(page.paths.size(), 2u) << "a PCL sequence ends the stroke it interrupts";
+  const auto units = [](double in) { return static_cast<std::int32_t>(std::lround(in * 600)); };
+  const preview::Path& first = page.paths[0];
+  EXPECT_EQ(first.pen_width, units(1 * mm));
+  ASSERT_EQ(first.points.size(), 2u);
+  EXPECT_EQ(first.points[0].x, units(plu(1016, 1016).x) - 142);
+  EXPECT_EQ(first.points[0].y, units(plu(1016, 1016).y) - 100);
+  EXPECT_EQ(first.points[1].x, units(plu(2032, 1016).x) - 142);
+  EXPECT_EQ(page.paths[1].points.back().y, units(plu(2032, 2032).y) - 100);
+
+  const preview::Interpretation again =
+      pcl(data + esc + "E" + esc + "%0BSP1;PU1016,1016;PD2032,1016;" + esc + "%0A");
+  ASSERT_EQ(again.pages.size(), 2u);
+  ASSERT_EQ(again.pages[1].paths.size(), 1u);
+  EXPECT_EQ(again.pages[1].paths[0].pen_width, units(0.35 * mm)) << "a reset brings the default pen back";
+
+  // ESC % 1 B takes the pen to the cursor (2 inches across, 2 below the
+  // top margin), ESC % 1 A the cursor to the pen, an inch further on.
+  const preview::Interpretation handed = pcl(esc + "E" + esc + "&l26A" + esc + "*p600x600Y" + esc + "%1BPR;PU1016,0;" +
+                                             esc + "%1A" + "X");
+  ASSERT_EQ(handed.pages.size(), 1u);
+  ASSERT_EQ(handed.pages[0].runs.size(), 1u);
+  EXPECT_EQ(handed.pages[0].runs[0].x, 1800);
+  EXPECT_EQ(handed.pages[0].runs[0].baseline, 300 + 1200 - 100);
+}
+
+TEST(Hpgl, CommandsNotDrawnAreSkippedBySyntaxAndNamedOnce) {
+  // CO carries a quoted comment, BL a label up to the terminator; MC and
+  // SV numbers. None of their bytes is taken for a command.
+  const std::string data = esc + "E" + esc + "%0BIN;SP1;CO\"PD0,0,9000,9000;\";BLPD0,0,9000,9000;" + etx +
+                           "MC1,252;SV1,50;MC0;PU1016,1016;PD2032,1016;" + esc + "%0A";
+  const preview::Interpretation r = pcl(data);
+  ASSERT_FALSE(r.error);
+  std::vector<std::string> notes;
+  for (const preview::DataError& n : r.notices) notes.push_back(n.message);
+  EXPECT_EQ(notes, (std::vector<std::string>{"HP-GL/2 CO is not drawn", "HP-GL/2 BL is not drawn",
+                                             "HP-GL/2 MC is not drawn", "HP-GL/2 SV is not drawn"}));
+  ASSERT_EQ(r.pages.size(), 1u);
+  ASSERT_EQ(r.pages[0].paths.size(), 1u);
+  EXPECT_EQ(r.pages[0].paths[0].points.size(), 2u);
+}
+
+// GhostPCL, where it is found.
+std::optional<std::string> pcl6() {
+  if (const char* named = std::getenv("SURVEYX_PCL6"); named != nullptr && *named != 0) return std::string(named);
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return std::nullopt;
+  std::string dirs = path;
+  for (std::size_t from = 0; from <= dirs.size();) {
+    const std::size_t to = std::min(dirs.find(':', from), dirs.size());
+    for (const char* name : {"pcl6", "gpcl6"}) {
+      const std::filesystem::path p = std::filesystem::path(dirs.substr(from, to - from)) / name;
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    }
+    from = to + 1;
+  }
+  return std::nullopt;
+}
+
+// The cells of 1/50 inch that hold ink, in a PGM of `dpi` per inch.
+std::set<std::pair<int, int>> cells_of_pgm(const std::string& pgm) {
+  std::set<std::pair<int, int>> cells;
+  // The header: P5, width, height, maximum, apart by blanks and comments.
+  std::vector<int> fields;
+  std::size_t i = 2;
+  while (fields.size() < 3 && i < pgm.size()) {
+    if (pgm[i] == '#') {
+      while (i < pgm.size() && pgm[i] != '\n') ++i;
+    } else if (std::isdigit(static_cast<unsigned char>(pgm[i]))) {
+      int v = 0;
+      while (i < pgm.size() && std::isdigit(static_cast<unsigned char>(pgm[i]))) v = v * 10 + (pgm[i++] - '0');
+      fields.push_back(v);
+      continue;
+    }
+    ++i;
+  }
+  if (pgm.rfind("P5", 0) != 0 || fields.size() < 3) return cells;
+  const int w = fields[0];
+  const int h = fields[1];
+  const std::size_t start = i + 1;
+  if (pgm.size() < start + static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return cells;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const auto v = static_cast<unsigned char>(pgm[start + static_cast<std::size_t>(y * w + x)]);
+      if (v < 128) cells.insert({x * 50 / dpi, y * 50 / dpi});
+    }
+  }
+  return cells;
+}
+
+std::set<std::pair<int, int>> cells_of(const Ink& ink) {
+  std::set<std::pair<int, int>> cells;
+  for (int y = 0; y < ink.height; ++y) {
+    for (int x = 0; x < ink.width; ++x) {
+      if (ink.at(x, y)) cells.insert({x * 50 / dpi, y * 50 / dpi});
+    }
+  }
+  return cells;
+}
+
+// The share of the cells of `a` with a cell of `b` at most one cell away.
+double near_share(const std::set<std::pair<int, int>>& a, const std::set<std::pair<int, int>>& b) {
+  if (a.empty()) return b.empty() ? 1 : 0;
+  int near = 0;
+  for (const auto& [x, y] : a) {
+    bool found = false;
+    for (int dy = -1; dy <= 1 && !found; ++dy) {
+      for (int dx = -1; dx <= 1 && !found; ++dx) found = b.count({x + dx, y + dy}) > 0;
+    }
+    near += found ? 1 : 0;
+  }
+  return static_cast<double>(near) / static_cast<double>(a.size());
+}
+
+TEST(Hpgl, PdfKeepsThePlotsAsVectors) {
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftoppm (Debian: poppler-utils)";
+  ScratchDir dir;
+  for (const Plot& plot : plots()) {
+    SCOPED_TRACE(plot.name);
+    const std::string job = job_of(plot);
+    const preview::PdfPrint print = preview::print_to_pdf(as_bytes(job), preview::Paper::a4);
+    ASSERT_EQ(print.pages, 1u);
+    const std::string pdf(print.pdf.begin(), print.pdf.end());
+    // No line or fill is painted as a picture; a shade's only picture is
+    // the printer's cell of 16 by 16 dots its pattern repeats.
+    for (std::size_t at = pdf.find("/Subtype /Image"); at != std::string::npos; at = pdf.find("/Subtype /Image", at + 1)) {
+      const std::string dictionary = pdf.substr(at, pdf.find(">>", at) - at);
+      EXPECT_NE(dictionary.find("/Width 16"), std::string::npos) << dictionary;
+    }
+    write_file(dir / "plot.pdf", pdf);
+    const std::string cmd = "pdftoppm -gray -r " + std::to_string(dpi) + " -singlefile " +
+                            shell_quote((dir / "plot.pdf").string()) + " " + shell_quote((dir / "plot").string());
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const auto from_pdf = cells_of_pgm(slurp(dir / "plot.pgm"));
+    const auto painted = cells_of(ink_of(preview::render_paper(pcl(job).pages.at(0), dpi)));
+    EXPECT_GE(near_share(from_pdf, painted), 0.99);
+    EXPECT_GE(near_share(painted, from_pdf), 0.99);
+  }
+}
+
+TEST(Hpgl, PlotsAgreeWithPcl6) {
+  const std::optional<std::string> peer = pcl6();
+  if (!peer) GTEST_SKIP() << "no pcl6 or gpcl6 on PATH and no SURVEYX_PCL6: nothing to compare with";
+  ScratchDir dir;
+  for (const Plot& plot : plots()) {
+    SCOPED_TRACE(plot.name);
+    const std::string job = job_of(plot);
+    write_file(dir / "job.pcl", job);
+    const std::string cmd = shell_quote(*peer) + " -q -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r" + std::to_string(dpi) +
+                            " -o " + shell_quote((dir / "peer.pgm").string()) + " " +
+                            shell_quote((dir / "job.pcl").string()) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const auto theirs = cells_of_pgm(slurp(dir / "peer.pgm"));
+    const preview::Interpretation r = pcl(job);
+    ASSERT_EQ(r.pages.size(), 1u);
+    const auto ours = cells_of(ink_of(preview::render_paper(r.pages[0], dpi)));
+    ASSERT_FALSE(theirs.empty());
+    EXPECT_GE(near_share(ours, theirs), 0.99) << "our ink where pcl6 has none";
+    EXPECT_GE(near_share(theirs, ours), 0.99) << "pcl6's ink where we have none";
+  }
+}
+
+}  // namespace
