@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <numbers>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -189,11 +190,15 @@ std::string job_of(const Plot& p) {
   return esc + "E" + esc + "&l26A" + p.pcl + esc + (at_cursor ? "%1B" : "%0B") + hpgl + esc + "%0A" + "\f";
 }
 
-// The ink of a page: the set of its dots that are more than half inked.
+// The ink of a page: the set of its dots that are more than half inked,
+// and how much ink each holds (0 to 1): on a picture coarser than the
+// printer's 300 dots an inch a shaded area is grey, each pixel the share of
+// its printer dots that print.
 struct Ink {
   int width = 0;
   int height = 0;
   std::vector<bool> dots;
+  std::vector<double> share;
   bool at(int x, int y) const {
     return x >= 0 && y >= 0 && x < width && y < height && dots[static_cast<std::size_t>(y * width + x)];
   }
@@ -211,9 +216,14 @@ struct Ink {
 };
 
 Ink ink_of(const preview::Image& image) {
-  Ink ink{image.width, image.height, std::vector<bool>(static_cast<std::size_t>(image.width * image.height))};
+  const auto size = static_cast<std::size_t>(image.width * image.height);
+  Ink ink{image.width, image.height, std::vector<bool>(size), std::vector<double>(size)};
   for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) ink.dots[static_cast<std::size_t>(y * image.width + x)] = image.at(x, y) >= 128;
+    for (int x = 0; x < image.width; ++x) {
+      const auto i = static_cast<std::size_t>(y * image.width + x);
+      ink.dots[i] = image.at(x, y) >= 128;
+      ink.share[i] = image.at(x, y) / 255.0;
+    }
   }
   return ink;
 }
@@ -245,17 +255,17 @@ TEST(Hpgl, PlotsLayInkWhereThePenAndTheFillMustAndNowhereElse) {
     // Every filled area covers its inside as densely as its fill.
     for (const Filled& a : plot.areas) {
       int dots = 0;
-      int inked = 0;
+      double inked = 0;
       for (int y = 0; y < ink.height; ++y) {
         for (int x = 0; x < ink.width; ++x) {
           const In c = centre_of(x, y);
           if (!inside(c, a.outline) || distance_to_outline(c, a.outline) < tolerance_in) continue;
           ++dots;
-          inked += ink.at(x, y) ? 1 : 0;
+          inked += ink.share[static_cast<std::size_t>(y * ink.width + x)];
         }
       }
       ASSERT_GT(dots, 0);
-      const double cover = static_cast<double>(inked) / dots;
+      const double cover = inked / dots;
       EXPECT_GE(cover, a.min_cover);
       EXPECT_LE(cover, a.max_cover);
     }
@@ -348,6 +358,23 @@ std::optional<std::string> pcl6() {
   return std::nullopt;
 }
 
+// The 1/50-inch cells that hold at least half a pixel's worth of ink: a
+// shaded area painted coarser than the printer's dots is grey, not dots.
+std::set<std::pair<int, int>> cells_of(const Ink& ink) {
+  std::map<std::pair<int, int>, double> held;
+  for (int y = 0; y < ink.height; ++y) {
+    for (int x = 0; x < ink.width; ++x) {
+      const double share = ink.share[static_cast<std::size_t>(y * ink.width + x)];
+      if (share > 0) held[{x * 50 / dpi, y * 50 / dpi}] += share;
+    }
+  }
+  std::set<std::pair<int, int>> cells;
+  for (const auto& [cell, share] : held) {
+    if (share >= 0.5) cells.insert(cell);
+  }
+  return cells;
+}
+
 // The cells of 1/50 inch that hold ink, in a PGM of `dpi` per inch.
 std::set<std::pair<int, int>> cells_of_pgm(const std::string& pgm) {
   std::set<std::pair<int, int>> cells;
@@ -370,24 +397,16 @@ std::set<std::pair<int, int>> cells_of_pgm(const std::string& pgm) {
   const int h = fields[1];
   const std::size_t start = i + 1;
   if (pgm.size() < start + static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return cells;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const auto v = static_cast<unsigned char>(pgm[start + static_cast<std::size_t>(y * w + x)]);
-      if (v < 128) cells.insert({x * 50 / dpi, y * 50 / dpi});
-    }
+  const auto size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  Ink ink{w, h, std::vector<bool>(size), std::vector<double>(size)};
+  for (std::size_t k = 0; k < size; ++k) {
+    const auto v = static_cast<unsigned char>(pgm[start + k]);
+    ink.dots[k] = v < 128;
+    ink.share[k] = (255 - v) / 255.0;
   }
-  return cells;
+  return cells_of(ink);
 }
 
-std::set<std::pair<int, int>> cells_of(const Ink& ink) {
-  std::set<std::pair<int, int>> cells;
-  for (int y = 0; y < ink.height; ++y) {
-    for (int x = 0; x < ink.width; ++x) {
-      if (ink.at(x, y)) cells.insert({x * 50 / dpi, y * 50 / dpi});
-    }
-  }
-  return cells;
-}
 
 // The share of the cells of `a` with a cell of `b` at most one cell away.
 double near_share(const std::set<std::pair<int, int>>& a, const std::set<std::pair<int, int>>& b) {
