@@ -154,7 +154,7 @@ class Hpgl final : private HpglState {
   void fill_shape(std::vector<PathPoint> points, bool even_odd);
   void edge_shape(std::vector<PathPoint> points);
 
-  // hpgl_label.cpp: LB DT SI SR DI DR LO CP SD AD SS SA.
+  // hpgl_label.cpp: LB DT SI SR DI DR DV LO CP ES TD SD AD SS SA.
   void on_lb();
   void on_dt();
   void on_si();
@@ -167,6 +167,9 @@ class Hpgl final : private HpglState {
   void on_ad();
   void on_ss();
   void on_sa();
+  void on_dv();
+  void on_es();
+  void on_td();
   void font_definition(LabelFont& f);
   Vec cell_plu() const;  // the character cell: advance, line spacing
   void label(const std::u32string& text);

@@ -20,6 +20,9 @@ constexpr double page_units_per_cm = page_units_per_inch / 2.54;
 constexpr double page_units_per_point = page_units_per_inch / 72;
 // The cap height of the monospaced face, as a share of its em.
 constexpr double cap_height_em = 0.73;
+// Along a vertical text path, one character follows the last by this
+// share of the line spacing.
+constexpr double vertical_step = 0.68;
 
 Typeface face_of(const LabelFont& f) {
   if (!f.proportional) return Typeface::fixed;
@@ -79,6 +82,20 @@ void Hpgl::label_part(const std::u32string& text) {
   dir = len > 0 ? Vec{dir.x / len, dir.y / len} : Vec{1, 0};
   const Vec along{dir.x * cell.x, dir.y * cell.x};
   const Vec down{dir.y * cell.y, -dir.x * cell.y};
+  // The path of the text (DV): each character's step, and the step of a
+  // line feed. Along a vertical path the letters stay upright and follow
+  // one another at the letters' height; lines then go on to the left.
+  // ES adds its share of a cell to either step.
+  const bool vertical = text_path_ == 1 || text_path_ == 3;
+  const double sign = text_path_ == 1 || text_path_ == 2 ? -1 : 1;
+  const double vstep = vertical_step * (1 + extra_space_);
+  const Vec path_step = vertical ? Vec{-down.x * vstep * sign, -down.y * vstep * sign}
+                                 : Vec{along.x * sign * (1 + extra_space_), along.y * sign * (1 + extra_space_)};
+  const double line_k = 1 + extra_line_;
+  const Vec line_step = vertical ? Vec{-along.x / cell.x * cell.y * line_k, -along.y / cell.x * cell.y * line_k}
+                                 : Vec{down.x * line_k, down.y * line_k};
+  // Leftwards and downwards, a character stands before the pen's point.
+  const bool step_first = sign < 0;
   const Vec o = to_page({0, 0});
   const Vec a = to_page(along);
   const double degrees = std::atan2(-(a.y - o.y), a.x - o.x) * 180 / std::numbers::pi;
@@ -103,16 +120,32 @@ void Hpgl::label_part(const std::u32string& text) {
     else longest = std::max(longest, ++run);
   }
   const int lo = label_origin_ > 10 ? label_origin_ - 10 : label_origin_;
-  const double across = lo <= 3 ? 0 : lo <= 6 ? -0.5 * static_cast<double>(longest) : -static_cast<double>(longest);
-  // Down from the pen to the baseline: none at the bottom, half the
-  // letters' height (a quarter cell) at the middle, all of it at the top;
-  // LO 11 to 19 half a cell further away from the pen.
-  const int vertical = (lo - 1) % 3;
+  // Where the pen is along the label's width (0 left, 1/2 centre, 1 right)
+  // and height (0 bottom, 1 middle, 2 top).
+  const double frac = lo <= 3 ? 0 : lo <= 6 ? 0.5 : 1;
+  const int row = (lo - 1) % 3;
   const double off = label_origin_ > 10 ? 0.5 : 0;
-  const double shift_across = across + (lo <= 3 ? off : lo >= 7 ? -off : 0);
-  const double shift_down = 0.25 * vertical + (vertical == 0 ? -off / 2 : vertical == 2 ? off / 2 : 0);
-  const Vec start{pen_.x + along.x * shift_across + down.x * shift_down,
-                  pen_.y + along.y * shift_across + down.y * shift_down};
+  const double length = static_cast<double>(longest);
+  const double edge_off = lo <= 3 ? off : lo >= 7 ? -off : 0;
+  Vec start = pen_;
+  const auto shift = [&](Vec v, double k) { start = {start.x + v.x * k, start.y + v.y * k}; };
+  if (!vertical) {
+    // Along the path by the label's length: a leftward label ends at its
+    // left edge. Down from the pen to the baseline: none at the bottom,
+    // half the letters' height (a quarter cell) at the middle, all of it
+    // at the top; LO 11 to 19 half a cell further away from the pen.
+    shift(path_step, sign > 0 ? -frac * length : -(1 - frac) * length);
+    shift(along, edge_off);
+    shift(down, 0.25 * row + (row == 0 ? -off / 2 : row == 2 ? off / 2 : 0));
+  } else {
+    // A vertical label is one character wide and `length` high: LO's
+    // left, centre and right go across the letters, its bottom, middle
+    // and top along the path (a downward label's bottom is its end).
+    shift(along, -frac + edge_off);
+    const double up_share = sign > 0 ? row / 2.0 : (2 - row) / 2.0;
+    shift(path_step, -up_share * length);
+    shift(down, row == 0 ? -off / 2 : row == 2 ? off / 2 : 0);
+  }
   // Characters whose origin lies outside the picture frame (and the
   // window of IW) are clipped away, as the printer clips all it plots.
   const Rect clip = clip_on_page();
@@ -154,20 +187,27 @@ void Hpgl::label_part(const std::u32string& text) {
       continue;
     }
     if (c == U'\n') {
-      line_start = {line_start.x + down.x, line_start.y + down.y};
-      at = {at.x + down.x, at.y + down.y};
+      line_start = {line_start.x + line_step.x, line_start.y + line_step.y};
+      at = {at.x + line_step.x, at.y + line_step.y};
       continue;
     }
     if (c == U'\b') {
-      at = {at.x - along.x, at.y - along.y};
+      at = {at.x - path_step.x, at.y - path_step.y};
       continue;
     }
     if (c < U' ') continue;
     if (stick) {
+      if (step_first) at = {at.x + path_step.x, at.y + path_step.y};
       if (c != U' ') stroke_letter(at, c);
-      at = {at.x + along.x, at.y + along.y};
+      if (!step_first) at = {at.x + path_step.x, at.y + path_step.y};
       continue;
     }
+    Vec step = path_step;
+    if (f.proportional && em_across == 0 && !vertical) {
+      const double k = advance_page > 0 ? advance_em(face_of(f), TextStyle{f.weight >= 3, f.posture != 0}, c) * em / advance_page : 0;
+      step = {along.x * sign * (k + extra_space_), along.y * sign * (k + extra_space_)};
+    }
+    if (step_first) at = {at.x + step.x, at.y + step.y};
     const Vec p = to_page(at);
     TextRun run;
     run.x = page_unit(p.x);
@@ -179,18 +219,15 @@ void Hpgl::label_part(const std::u32string& text) {
     run.style.italic = f.posture != 0;
     run.direction = static_cast<std::uint16_t>(90 * quarter);
     run.text.assign(1, c);
-    Vec step = along;
     if (f.proportional && em_across == 0) {
       run.width = run.size;
       const double w = advance_em(run.face, run.style, c) * em;
       run.pitch = static_cast<std::int32_t>(std::clamp(std::round(w), 1.0, 1e6));
-      const double k = advance_page > 0 ? w / advance_page : 0;
-      step = {along.x * k, along.y * k};
     } else if (em_across > 0) {
       run.width = static_cast<std::int32_t>(std::clamp(std::round(em_across), 1.0, 1e6));
     }
     if (c != U' ' && paper_ != nullptr && !clipped(p)) paper_->put_text(std::move(run));
-    at = {at.x + step.x, at.y + step.y};
+    if (!step_first) at = {at.x + step.x, at.y + step.y};
   }
   if (stick && strokes.points.size() >= 2) put_path(std::move(strokes));
   pen_ = at;
@@ -255,6 +292,22 @@ void Hpgl::on_dr() {
   direction_relative_ = count() >= 2 && (arg(0) != 0 || arg(1) != 0);
   direction_ = direction_relative_ ? Vec{arg(0), arg(1)} : Vec{1, 0};
 }
+
+// DV path[,line]: the text path against the label's direction.
+void Hpgl::on_dv() {
+  const int n = int_arg(0, 0);
+  text_path_ = n >= 0 && n <= 3 ? n : 0;
+}
+
+// ES chars[,lines]: extra space between characters and lines, in cells.
+void Hpgl::on_es() {
+  extra_space_ = std::clamp(arg(0), -100.0, 100.0);
+  extra_line_ = std::clamp(arg(1), -100.0, 100.0);
+}
+
+// TD 1: the control bytes of a label are printed as the font's
+// characters; TD 0 carries them out.
+void Hpgl::on_td() { transparent_data_ = int_arg(0, 0) == 1; }
 
 void Hpgl::on_lo() {
   const int n = int_arg(0, 1);
@@ -321,6 +374,7 @@ std::span<const Command> label_commands() {
       {'S', 'R', &Hpgl::on_sr},       {'D', 'I', &Hpgl::on_di},       {'D', 'R', &Hpgl::on_dr},
       {'L', 'O', &Hpgl::on_lo},       {'C', 'P', &Hpgl::on_cp},       {'S', 'D', &Hpgl::on_sd},
       {'A', 'D', &Hpgl::on_ad},       {'S', 'S', &Hpgl::on_ss},       {'S', 'A', &Hpgl::on_sa},
+      {'D', 'V', &Hpgl::on_dv},       {'E', 'S', &Hpgl::on_es},       {'T', 'D', &Hpgl::on_td},
   };
   return rows;
 }
