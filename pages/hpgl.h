@@ -173,7 +173,7 @@ class Hpgl final : private HpglState {
   void font_definition(LabelFont& f);
   Vec cell_plu() const;  // the character cell: advance, line spacing
   void label(const std::u32string& text);
-  void label_part(const std::u32string& text);
+  void label_part(const std::u32string& text, bool draw, double length, double& line_run, double& longest);
 
   // While read() runs.
   std::span<const std::uint8_t> data_;

@@ -59,20 +59,32 @@ Vec Hpgl::cell_plu() const {
 // The characters of a label from the pen on, in the label's direction;
 // the pen ends after the last. CR goes back to where the line began, LF
 // one line down, BS one character back.
+// LO places the label as a whole, its parts in both fonts together: a
+// first pass without ink measures its longest line along the path.
 void Hpgl::label(const std::u32string& text) {
   if (white_pen()) return;
   const bool was_alternate = alternate_selected_;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != U'\x0e' && text[i] != U'\x0f') continue;
-    if (i > from) label_part(text.substr(from, i - from));
-    if (i < text.size()) alternate_selected_ = text[i] == U'\x0e';
-    from = i + 1;
+  const Vec pen = pen_;
+  double longest = 0;
+  for (const bool draw : {false, true}) {
+    pen_ = pen;
+    alternate_selected_ = was_alternate;
+    double run = 0;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && text[i] != U'\x0e' && text[i] != U'\x0f') continue;
+      if (i > from) label_part(text.substr(from, i - from), draw, from == 0 && draw ? longest : -1, run, longest);
+      if (i < text.size()) alternate_selected_ = text[i] == U'\x0e';
+      from = i + 1;
+    }
   }
   alternate_selected_ = was_alternate;
 }
 
-void Hpgl::label_part(const std::u32string& text) {
+// One part of a label in one font. `length` is the label's longest line
+// along its path in plu (negative: the label began before this part);
+// `run` and `longest` measure the lines as they go.
+void Hpgl::label_part(const std::u32string& text, bool draw, double length, double& line_run, double& longest) {
   const LabelFont& f = alternate_selected_ ? alternate_ : standard_;
   const Vec cell = cell_plu();
   // The direction of the text in plu, and on the page.
@@ -114,27 +126,28 @@ void Hpgl::label_part(const std::u32string& text) {
   // The label's place against the pen: LO 1 to 9 the pen at the left,
   // centre or right end (1-3, 4-6, 7-9) of the bottom, middle or top
   // (1, 2, 3) of the label; 11 to 19 the same half a character further off.
-  std::size_t longest = 0;
-  for (std::size_t i = 0, run = 0; i < text.size(); ++i) {
-    if (text[i] == U'\r' || text[i] == U'\n') run = 0;
-    else longest = std::max(longest, ++run);
-  }
   const int lo = label_origin_ > 10 ? label_origin_ - 10 : label_origin_;
   // Where the pen is along the label's width (0 left, 1/2 centre, 1 right)
   // and height (0 bottom, 1 middle, 2 top).
   const double frac = lo <= 3 ? 0 : lo <= 6 ? 0.5 : 1;
   const int row = (lo - 1) % 3;
   const double off = label_origin_ > 10 ? 0.5 : 0;
-  const double length = static_cast<double>(longest);
+  const double step_len = std::hypot(path_step.x, path_step.y);
+  const Vec unit_step = step_len > 0 ? Vec{path_step.x / step_len, path_step.y / step_len} : Vec{1, 0};
+  const double along_len = std::max(length, 0.0);
   const double edge_off = lo <= 3 ? off : lo >= 7 ? -off : 0;
-  Vec start = pen_;
-  const auto shift = [&](Vec v, double k) { start = {start.x + v.x * k, start.y + v.y * k}; };
+  // Across the path each part is shifted on its own (and the pen left
+  // unshifted after it); along the path the label as a whole.
+  Vec cross{};
+  Vec along_shift{};
+  const auto shift = [&](Vec v, double k) { cross = {cross.x + v.x * k, cross.y + v.y * k}; };
+  const auto shift_along = [&](double k) { along_shift = {unit_step.x * k, unit_step.y * k}; };
   if (!vertical) {
     // Along the path by the label's length: a leftward label ends at its
     // left edge. Down from the pen to the baseline: none at the bottom,
     // half the letters' height (a quarter cell) at the middle, all of it
     // at the top; LO 11 to 19 half a cell further away from the pen.
-    shift(path_step, sign > 0 ? -frac * length : -(1 - frac) * length);
+    shift_along(sign > 0 ? -frac * along_len : -(1 - frac) * along_len);
     shift(along, edge_off);
     shift(down, 0.25 * row + (row == 0 ? -off / 2 : row == 2 ? off / 2 : 0));
   } else {
@@ -143,9 +156,15 @@ void Hpgl::label_part(const std::u32string& text) {
     // and top along the path (a downward label's bottom is its end).
     shift(along, -frac + edge_off);
     const double up_share = sign > 0 ? row / 2.0 : (2 - row) / 2.0;
-    shift(path_step, -up_share * length);
+    shift_along(-up_share * along_len);
     shift(down, row == 0 ? -off / 2 : row == 2 ? off / 2 : 0);
   }
+  const Vec start = length >= 0 ? Vec{pen_.x + cross.x + along_shift.x, pen_.y + cross.y + along_shift.y}
+                                : Vec{pen_.x + cross.x, pen_.y + cross.y};
+  const auto measure = [&](Vec step, double k) {
+    line_run += k * (step.x * unit_step.x + step.y * unit_step.y);
+    longest = std::max(longest, line_run);
+  };
   // Characters whose origin lies outside the picture frame (and the
   // window of IW) are clipped away, as the printer clips all it plots.
   const Rect clip = clip_on_page();
@@ -184,21 +203,25 @@ void Hpgl::label_part(const std::u32string& text) {
   for (const char32_t c : text) {
     if (c == U'\r') {
       at = line_start;
+      line_run = 0;
       continue;
     }
     if (c == U'\n') {
+      line_run = 0;
       line_start = {line_start.x + line_step.x, line_start.y + line_step.y};
       at = {at.x + line_step.x, at.y + line_step.y};
       continue;
     }
     if (c == U'\b') {
       at = {at.x - path_step.x, at.y - path_step.y};
+      measure(path_step, -1);
       continue;
     }
     if (c < U' ') continue;
     if (stick) {
+      measure(path_step, 1);
       if (step_first) at = {at.x + path_step.x, at.y + path_step.y};
-      if (c != U' ') stroke_letter(at, c);
+      if (c != U' ' && draw) stroke_letter(at, c);
       if (!step_first) at = {at.x + path_step.x, at.y + path_step.y};
       continue;
     }
@@ -207,6 +230,7 @@ void Hpgl::label_part(const std::u32string& text) {
       const double k = advance_page > 0 ? advance_em(face_of(f), TextStyle{f.weight >= 3, f.posture != 0}, c) * em / advance_page : 0;
       step = {along.x * sign * (k + extra_space_), along.y * sign * (k + extra_space_)};
     }
+    measure(step, 1);
     if (step_first) at = {at.x + step.x, at.y + step.y};
     const Vec p = to_page(at);
     TextRun run;
@@ -226,11 +250,11 @@ void Hpgl::label_part(const std::u32string& text) {
     } else if (em_across > 0) {
       run.width = static_cast<std::int32_t>(std::clamp(std::round(em_across), 1.0, 1e6));
     }
-    if (c != U' ' && paper_ != nullptr && !clipped(p)) paper_->put_text(std::move(run));
+    if (c != U' ' && draw && paper_ != nullptr && !clipped(p)) paper_->put_text(std::move(run));
     if (!step_first) at = {at.x + step.x, at.y + step.y};
   }
-  if (stick && strokes.points.size() >= 2) put_path(std::move(strokes));
-  pen_ = at;
+  if (stick && draw && strokes.points.size() >= 2) put_path(std::move(strokes));
+  pen_ = {at.x - cross.x, at.y - cross.y};
 }
 
 // LB text, up to the terminator (DT): the bytes in the font's symbol set.
