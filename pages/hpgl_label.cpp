@@ -37,6 +37,22 @@ Typeface face_of(const LabelFont& f) {
   }
 }
 
+// Bytes of a label that TD 1 makes characters, not controls, are kept
+// apart from the controls in a private range.
+constexpr char32_t transparent_base = 0xF000;
+
+// The character a byte of a label stands for in the font's symbol set
+// (kind 1 of SD: the PCL number, value * 32 + letter - 64), or none. A
+// set the preview has no table for is read as Roman-8.
+char32_t label_glyph(int set, std::uint8_t b) {
+  if (set == 10 * 32 + 'U' - 64) return cp437(b);
+  if (b < 0x20) return 0;
+  if (b < 0x80) return b;
+  if (set == 'N' - 64) return b < 0xA0 ? 0 : b;
+  if (set == 'U' - 64) return 0;
+  return roman8(b);
+}
+
 }  // namespace
 
 // The character cell in plu: across, the advance from one character to
@@ -218,16 +234,18 @@ void Hpgl::label_part(const std::u32string& text, bool draw, double length, doub
       continue;
     }
     if (c < U' ') continue;
+    const auto byte = static_cast<std::uint8_t>(c >= transparent_base ? c - transparent_base : c);
+    const char32_t glyph = label_glyph(f.symbol_set, byte);
     if (stick) {
       measure(path_step, 1);
       if (step_first) at = {at.x + path_step.x, at.y + path_step.y};
-      if (c != U' ' && draw) stroke_letter(at, c);
+      if (glyph > U' ' && draw) stroke_letter(at, glyph);
       if (!step_first) at = {at.x + path_step.x, at.y + path_step.y};
       continue;
     }
     Vec step = path_step;
     if (f.proportional && em_across == 0 && !vertical) {
-      const double k = advance_page > 0 ? advance_em(face_of(f), TextStyle{f.weight >= 3, f.posture != 0}, c) * em / advance_page : 0;
+      const double k = advance_page > 0 ? advance_em(face_of(f), TextStyle{f.weight >= 3, f.posture != 0}, glyph > U' ' ? glyph : U' ') * em / advance_page : 0;
       step = {along.x * sign * (k + extra_space_), along.y * sign * (k + extra_space_)};
     }
     measure(step, 1);
@@ -242,15 +260,15 @@ void Hpgl::label_part(const std::u32string& text, bool draw, double length, doub
     run.style.bold = f.weight >= 3;
     run.style.italic = f.posture != 0;
     run.direction = static_cast<std::uint16_t>(90 * quarter);
-    run.text.assign(1, c);
+    run.text.assign(1, glyph);
     if (f.proportional && em_across == 0) {
       run.width = run.size;
-      const double w = advance_em(run.face, run.style, c) * em;
+      const double w = advance_em(run.face, run.style, glyph > U' ' ? glyph : U' ') * em;
       run.pitch = static_cast<std::int32_t>(std::clamp(std::round(w), 1.0, 1e6));
     } else if (em_across > 0) {
       run.width = static_cast<std::int32_t>(std::clamp(std::round(em_across), 1.0, 1e6));
     }
-    if (c != U' ' && draw && paper_ != nullptr && !clipped(p)) paper_->put_text(std::move(run));
+    if (glyph > U' ' && draw && paper_ != nullptr && !clipped(p)) paper_->put_text(std::move(run));
     if (!step_first) at = {at.x + step.x, at.y + step.y};
   }
   if (stick && draw && strokes.points.size() >= 2) put_path(std::move(strokes));
@@ -263,12 +281,15 @@ void Hpgl::on_lb() {
   std::u32string text;
   while (pos_ < data_.size() && data_[pos_] != terminator_) {
     const std::uint8_t b = data_[pos_++];
-    // SO and SI switch to the alternate font and back within the label.
-    text += b == '\r' ? U'\r' : b == '\n' ? U'\n' : b == '\b' ? U'\b' : b == 0x0E ? U'\x0e' : b == 0x0F ? U'\x0f'
-            : b < 0x20 ? U'\0' : roman8(b);
+    // CR, LF, BS, and SO and SI (the alternate font and back within the
+    // label) are carried out, other controls step on as characters; after
+    // TD 1 all of them are characters of the font. An ESC is a character
+    // too: a label ends only at its terminator.
+    const bool control = b == '\r' || b == '\n' || b == '\b' || b == 0x0E || b == 0x0F;
+    text += control && !transparent_data_ ? char32_t{b} : b < 0x20 ? transparent_base + b : char32_t{b};
   }
   if (pos_ < data_.size()) {
-    if (print_terminator_) text += roman8(terminator_);
+    if (print_terminator_) text += terminator_ < 0x20 ? transparent_base + terminator_ : char32_t{terminator_};
     ++pos_;
   }
   label(text);
