@@ -107,7 +107,7 @@ class Hpgl final : private HpglState {
   void line_to(Vec plu);
   bool pe_value(bool seven_bit, std::int64_t& value);
 
-  // hpgl_lines_fills.cpp: PW WU LT LA FT PC NP SP TR CT, and the strokes.
+  // hpgl_lines_fills.cpp: PW WU LT LA FT PC NP SP TR CT RF MC, and the strokes.
   void on_pw();
   void on_wu();
   void on_lt();
@@ -119,6 +119,7 @@ class Hpgl final : private HpglState {
   void on_tr();
   void on_ct();
   void on_rf();
+  void on_mc();
   void style_changed() { ++style_version_; }
   Path stroke_style() const;
   Path fill_style() const;

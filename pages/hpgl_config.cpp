@@ -208,6 +208,7 @@ void Hpgl::on_df() {
   extra_space_ = extra_line_ = 0;
   transparent_data_ = false;
   transparent_ = true;
+  rop_ = 252;
   chord_degrees_ = fresh.chord_degrees_;
   style_changed();
 }

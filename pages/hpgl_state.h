@@ -112,6 +112,9 @@ struct HpglState {
   double mitre_limit_ = 5;
   FillType fill_{};
   bool transparent_ = true;
+  // MC: the raster operation ink is put on the page with (ROP3, in the
+  // printer's RGB terms, white 1), 252 the printer's own.
+  int rop_ = 252;
   double chord_degrees_ = 5;
   // RF: the fill patterns by index, as the share of their cells that
   // print (percent); FT 11 fills with them as with a shade that dense.
