@@ -22,7 +22,7 @@ constexpr double page_units_per_point = page_units_per_inch / 72;
 constexpr double cap_height_em = 0.73;
 // Along a vertical text path, one character follows the last by this
 // share of the line spacing.
-constexpr double vertical_step = 0.68;
+constexpr double vertical_step = 0.75;
 
 Typeface face_of(const LabelFont& f) {
   if (!f.proportional) return Typeface::fixed;
@@ -282,11 +282,12 @@ void Hpgl::on_lb() {
   while (pos_ < data_.size() && data_[pos_] != terminator_) {
     const std::uint8_t b = data_[pos_++];
     // CR, LF, BS, and SO and SI (the alternate font and back within the
-    // label) are carried out, other controls step on as characters; after
-    // TD 1 all of them are characters of the font. An ESC is a character
+    // label) are carried out, other controls are left out; after TD 1 all
+    // of them are characters of the font. An ESC is a control of the label
     // too: a label ends only at its terminator.
     const bool control = b == '\r' || b == '\n' || b == '\b' || b == 0x0E || b == 0x0F;
-    text += control && !transparent_data_ ? char32_t{b} : b < 0x20 ? transparent_base + b : char32_t{b};
+    if (transparent_data_ && b < 0x20) text += transparent_base + b;
+    else if (control || b >= 0x20) text += char32_t{b};
   }
   if (pos_ < data_.size()) {
     if (print_terminator_) text += terminator_ < 0x20 ? transparent_base + terminator_ : char32_t{terminator_};
