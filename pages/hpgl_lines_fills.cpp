@@ -112,11 +112,16 @@ void Hpgl::put_path(Path p) {
   // ROP3 is what a dot of the page (D, white 1) becomes under the pattern
   // (P) and the ink (S, black 0). A ROP that keeps the page as it is
   // under black ink (P xor D, 90, which drivers use for their XOR masks)
-  // lays none of it. (The white cells of an opaque pattern, TR 0, which
-  // such a ROP inverts, are not drawn.)
+  // lays none of it; where it turns the page over under white (bit 5
+  // clear), the white cells of an opaque pattern (TR 0) invert the page.
   const bool black_stays_black = (rop_ & 1) == 0;
   const bool white_stays_white = (rop_ & 2) != 0;
-  if (black_stays_black && white_stays_white) return;
+  if (black_stays_black && white_stays_white) {
+    const bool white_inverts = (rop_ & 32) == 0 && (rop_ & 16) != 0;
+    const bool patterned = p.filled && p.hatch_spacing == 0 && p.fill == Fill::shading && p.level < 100;
+    if (transparent_ || !white_inverts || !patterned) return;
+    p.inverts = true;
+  }
   paper_->put_path(std::move(p));
 }
 

@@ -195,6 +195,9 @@ std::vector<Plot> plots() {
        {}, {{label_box(1016 + 1016 / 9.0, 1), 0.1, 0.9}}},
       {"MC 1,90 (P xor D) keeps the page under black ink", "",
        "IN;SP1;PU1016,1016;RA3048,2032;MC1,90;PU2032,1524;RA4064,3048;", {}, {{box, 0.98, 1}}},
+      {"MC 1,90: an opaque pattern, a black mask, the pattern again leave the pattern in the mask", "",
+       "IN;SP1;TR0;PU1016,1016;MC1,90;FT10,30;RA3048,2032;MC1,240;FT1;RA3048,2032;MC1,90;FT10,30;RA3048,2032;",
+       {}, {{box, 0.15, 0.5}}},
   };
 }
 
