@@ -375,6 +375,13 @@ def hpgl_seeds():
           job(b"IN;SP1;PU1000,1000;LBHello\x03DT#,1;LBAB\rC\nD\x08E#DT;SI0.3,0.4;DI0,1;LBup\x03DR1,1;SR;"
               b"LO5;LBmid\x03LO19;LB19\x03LO21;SD1,21,2,1,4,12,5,1,6,3,7,4148;AD2,0,3,16;SA;LBalt\x0eso\x0f\x03SS;"
               b"CP2,1;CP;LB\x03"))
+    write("preview_fuzz", "hpgl_label_paths.bin",
+          job(b"IN;SP1;PU1000,1000;DV1;LO3;LBdown\x0eDN\x0f\x03DV2,1;LO7;LBleft\x03DV3;LO15;LBup\nUP\x03DV9;DV;"
+              b"ES2,0.5;LBwide\x03ES-1;ES;SD1,269,2,1,4,20,7,4148;DT!;TD1;LB\x00\x01\x1b\x0a\x0e!TD;DT\x03;"
+              b"LB\x1b\x1c\x10\n\xff\x03TD0;LB\x1bE\x03"))
+    write("preview_fuzz", "hpgl_mc.bin",
+          job(b"IN;SP1;PU1000,1000;RA2000,2000;MC1,90;RA3000,3000;PD4000,4000;MC1;MC1,300;MC0;MC1,240;TR0;"
+              b"RF1,2,2,1,0,0,1;FT11,1;RA500,500;MC1,90;RR100,100;MC;"))
     write("preview_fuzz", "hpgl_frame.bin",
           job(b"IN;SP1;PU0,0;PD4064,4064;" + esc + b"*p100Y" + b"PD0,4064;",
               esc + b"*p300x300Y" + esc + b"*c0T" + esc + b"*c1440x2160Y" + esc + b"*c4k6L" + esc + b"&l1O") +

@@ -107,7 +107,7 @@ class Hpgl final : private HpglState {
   void line_to(Vec plu);
   bool pe_value(bool seven_bit, std::int64_t& value);
 
-  // hpgl_lines_fills.cpp: PW WU LT LA FT PC NP SP TR CT, and the strokes.
+  // hpgl_lines_fills.cpp: PW WU LT LA FT PC NP SP TR CT RF MC, and the strokes.
   void on_pw();
   void on_wu();
   void on_lt();
@@ -119,6 +119,7 @@ class Hpgl final : private HpglState {
   void on_tr();
   void on_ct();
   void on_rf();
+  void on_mc();
   void style_changed() { ++style_version_; }
   Path stroke_style() const;
   Path fill_style() const;
@@ -154,7 +155,7 @@ class Hpgl final : private HpglState {
   void fill_shape(std::vector<PathPoint> points, bool even_odd);
   void edge_shape(std::vector<PathPoint> points);
 
-  // hpgl_label.cpp: LB DT SI SR DI DR LO CP SD AD SS SA.
+  // hpgl_label.cpp: LB DT SI SR DI DR DV LO CP ES TD SD AD SS SA.
   void on_lb();
   void on_dt();
   void on_si();
@@ -167,10 +168,13 @@ class Hpgl final : private HpglState {
   void on_ad();
   void on_ss();
   void on_sa();
+  void on_dv();
+  void on_es();
+  void on_td();
   void font_definition(LabelFont& f);
   Vec cell_plu() const;  // the character cell: advance, line spacing
   void label(const std::u32string& text);
-  void label_part(const std::u32string& text);
+  void label_part(const std::u32string& text, bool draw, double length, double& line_run, double& longest);
 
   // While read() runs.
   std::span<const std::uint8_t> data_;

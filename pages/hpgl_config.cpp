@@ -204,7 +204,11 @@ void Hpgl::on_df() {
   direction_ = fresh.direction_;
   direction_relative_ = false;
   label_origin_ = fresh.label_origin_;
+  text_path_ = 0;
+  extra_space_ = extra_line_ = 0;
+  transparent_data_ = false;
   transparent_ = true;
+  rop_ = 252;
   chord_degrees_ = fresh.chord_degrees_;
   style_changed();
 }

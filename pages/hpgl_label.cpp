@@ -20,6 +20,9 @@ constexpr double page_units_per_cm = page_units_per_inch / 2.54;
 constexpr double page_units_per_point = page_units_per_inch / 72;
 // The cap height of the monospaced face, as a share of its em.
 constexpr double cap_height_em = 0.73;
+// Along a vertical text path, one character follows the last by this
+// share of the line spacing.
+constexpr double vertical_step = 0.75;
 
 Typeface face_of(const LabelFont& f) {
   if (!f.proportional) return Typeface::fixed;
@@ -32,6 +35,22 @@ Typeface face_of(const LabelFont& f) {
     default:
       return Typeface::sans;
   }
+}
+
+// Bytes of a label that TD 1 makes characters, not controls, are kept
+// apart from the controls in a private range.
+constexpr char32_t transparent_base = 0xF000;
+
+// The character a byte of a label stands for in the font's symbol set
+// (kind 1 of SD: the PCL number, value * 32 + letter - 64), or none. A
+// set the preview has no table for is read as Roman-8.
+char32_t label_glyph(int set, std::uint8_t b) {
+  if (set == 10 * 32 + 'U' - 64) return cp437(b);
+  if (b < 0x20) return 0;
+  if (b < 0x80) return b;
+  if (set == 'N' - 64) return b < 0xA0 ? 0 : b;
+  if (set == 'U' - 64) return 0;
+  return roman8(b);
 }
 
 }  // namespace
@@ -56,20 +75,32 @@ Vec Hpgl::cell_plu() const {
 // The characters of a label from the pen on, in the label's direction;
 // the pen ends after the last. CR goes back to where the line began, LF
 // one line down, BS one character back.
+// LO places the label as a whole, its parts in both fonts together: a
+// first pass without ink measures its longest line along the path.
 void Hpgl::label(const std::u32string& text) {
   if (white_pen()) return;
   const bool was_alternate = alternate_selected_;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != U'\x0e' && text[i] != U'\x0f') continue;
-    if (i > from) label_part(text.substr(from, i - from));
-    if (i < text.size()) alternate_selected_ = text[i] == U'\x0e';
-    from = i + 1;
+  const Vec pen = pen_;
+  double longest = 0;
+  for (const bool draw : {false, true}) {
+    pen_ = pen;
+    alternate_selected_ = was_alternate;
+    double run = 0;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && text[i] != U'\x0e' && text[i] != U'\x0f') continue;
+      if (i > from) label_part(text.substr(from, i - from), draw, from == 0 && draw ? longest : -1, run, longest);
+      if (i < text.size()) alternate_selected_ = text[i] == U'\x0e';
+      from = i + 1;
+    }
   }
   alternate_selected_ = was_alternate;
 }
 
-void Hpgl::label_part(const std::u32string& text) {
+// One part of a label in one font. `length` is the label's longest line
+// along its path in plu (negative: the label began before this part);
+// `run` and `longest` measure the lines as they go.
+void Hpgl::label_part(const std::u32string& text, bool draw, double length, double& line_run, double& longest) {
   const LabelFont& f = alternate_selected_ ? alternate_ : standard_;
   const Vec cell = cell_plu();
   // The direction of the text in plu, and on the page.
@@ -79,6 +110,20 @@ void Hpgl::label_part(const std::u32string& text) {
   dir = len > 0 ? Vec{dir.x / len, dir.y / len} : Vec{1, 0};
   const Vec along{dir.x * cell.x, dir.y * cell.x};
   const Vec down{dir.y * cell.y, -dir.x * cell.y};
+  // The path of the text (DV): each character's step, and the step of a
+  // line feed. Along a vertical path the letters stay upright and follow
+  // one another at the letters' height; lines then go on to the left.
+  // ES adds its share of a cell to either step.
+  const bool vertical = text_path_ == 1 || text_path_ == 3;
+  const double sign = text_path_ == 1 || text_path_ == 2 ? -1 : 1;
+  const double vstep = vertical_step * (1 + extra_space_);
+  const Vec path_step = vertical ? Vec{-down.x * vstep * sign, -down.y * vstep * sign}
+                                 : Vec{along.x * sign * (1 + extra_space_), along.y * sign * (1 + extra_space_)};
+  const double line_k = 1 + extra_line_;
+  const Vec line_step = vertical ? Vec{-along.x / cell.x * cell.y * line_k, -along.y / cell.x * cell.y * line_k}
+                                 : Vec{down.x * line_k, down.y * line_k};
+  // Leftwards and downwards, a character stands before the pen's point.
+  const bool step_first = sign < 0;
   const Vec o = to_page({0, 0});
   const Vec a = to_page(along);
   const double degrees = std::atan2(-(a.y - o.y), a.x - o.x) * 180 / std::numbers::pi;
@@ -97,22 +142,45 @@ void Hpgl::label_part(const std::u32string& text) {
   // The label's place against the pen: LO 1 to 9 the pen at the left,
   // centre or right end (1-3, 4-6, 7-9) of the bottom, middle or top
   // (1, 2, 3) of the label; 11 to 19 the same half a character further off.
-  std::size_t longest = 0;
-  for (std::size_t i = 0, run = 0; i < text.size(); ++i) {
-    if (text[i] == U'\r' || text[i] == U'\n') run = 0;
-    else longest = std::max(longest, ++run);
-  }
   const int lo = label_origin_ > 10 ? label_origin_ - 10 : label_origin_;
-  const double across = lo <= 3 ? 0 : lo <= 6 ? -0.5 * static_cast<double>(longest) : -static_cast<double>(longest);
-  // Down from the pen to the baseline: none at the bottom, half the
-  // letters' height (a quarter cell) at the middle, all of it at the top;
-  // LO 11 to 19 half a cell further away from the pen.
-  const int vertical = (lo - 1) % 3;
+  // Where the pen is along the label's width (0 left, 1/2 centre, 1 right)
+  // and height (0 bottom, 1 middle, 2 top).
+  const double frac = lo <= 3 ? 0 : lo <= 6 ? 0.5 : 1;
+  const int row = (lo - 1) % 3;
   const double off = label_origin_ > 10 ? 0.5 : 0;
-  const double shift_across = across + (lo <= 3 ? off : lo >= 7 ? -off : 0);
-  const double shift_down = 0.25 * vertical + (vertical == 0 ? -off / 2 : vertical == 2 ? off / 2 : 0);
-  const Vec start{pen_.x + along.x * shift_across + down.x * shift_down,
-                  pen_.y + along.y * shift_across + down.y * shift_down};
+  const double step_len = std::hypot(path_step.x, path_step.y);
+  const Vec unit_step = step_len > 0 ? Vec{path_step.x / step_len, path_step.y / step_len} : Vec{1, 0};
+  const double along_len = std::max(length, 0.0);
+  const double edge_off = lo <= 3 ? off : lo >= 7 ? -off : 0;
+  // Across the path each part is shifted on its own (and the pen left
+  // unshifted after it); along the path the label as a whole.
+  Vec cross{};
+  Vec along_shift{};
+  const auto shift = [&](Vec v, double k) { cross = {cross.x + v.x * k, cross.y + v.y * k}; };
+  const auto shift_along = [&](double k) { along_shift = {unit_step.x * k, unit_step.y * k}; };
+  if (!vertical) {
+    // Along the path by the label's length: a leftward label ends at its
+    // left edge. Down from the pen to the baseline: none at the bottom,
+    // half the letters' height (a quarter cell) at the middle, all of it
+    // at the top; LO 11 to 19 half a cell further away from the pen.
+    shift_along(sign > 0 ? -frac * along_len : -(1 - frac) * along_len);
+    shift(along, edge_off);
+    shift(down, 0.25 * row + (row == 0 ? -off / 2 : row == 2 ? off / 2 : 0));
+  } else {
+    // A vertical label is one character wide and `length` high: LO's
+    // left, centre and right go across the letters, its bottom, middle
+    // and top along the path (a downward label's bottom is its end).
+    shift(along, -frac + edge_off);
+    const double up_share = sign > 0 ? row / 2.0 : (2 - row) / 2.0;
+    shift_along(-up_share * along_len);
+    shift(down, row == 0 ? -off / 2 : row == 2 ? off / 2 : 0);
+  }
+  const Vec start = length >= 0 ? Vec{pen_.x + cross.x + along_shift.x, pen_.y + cross.y + along_shift.y}
+                                : Vec{pen_.x + cross.x, pen_.y + cross.y};
+  const auto measure = [&](Vec step, double k) {
+    line_run += k * (step.x * unit_step.x + step.y * unit_step.y);
+    longest = std::max(longest, line_run);
+  };
   // Characters whose origin lies outside the picture frame (and the
   // window of IW) are clipped away, as the printer clips all it plots.
   const Rect clip = clip_on_page();
@@ -151,23 +219,37 @@ void Hpgl::label_part(const std::u32string& text) {
   for (const char32_t c : text) {
     if (c == U'\r') {
       at = line_start;
+      line_run = 0;
       continue;
     }
     if (c == U'\n') {
-      line_start = {line_start.x + down.x, line_start.y + down.y};
-      at = {at.x + down.x, at.y + down.y};
+      line_run = 0;
+      line_start = {line_start.x + line_step.x, line_start.y + line_step.y};
+      at = {at.x + line_step.x, at.y + line_step.y};
       continue;
     }
     if (c == U'\b') {
-      at = {at.x - along.x, at.y - along.y};
+      at = {at.x - path_step.x, at.y - path_step.y};
+      measure(path_step, -1);
       continue;
     }
     if (c < U' ') continue;
+    const auto byte = static_cast<std::uint8_t>(c >= transparent_base ? c - transparent_base : c);
+    const char32_t glyph = label_glyph(f.symbol_set, byte);
     if (stick) {
-      if (c != U' ') stroke_letter(at, c);
-      at = {at.x + along.x, at.y + along.y};
+      measure(path_step, 1);
+      if (step_first) at = {at.x + path_step.x, at.y + path_step.y};
+      if (glyph > U' ' && draw) stroke_letter(at, glyph);
+      if (!step_first) at = {at.x + path_step.x, at.y + path_step.y};
       continue;
     }
+    Vec step = path_step;
+    if (f.proportional && em_across == 0 && !vertical) {
+      const double k = advance_page > 0 ? advance_em(face_of(f), TextStyle{f.weight >= 3, f.posture != 0}, glyph > U' ' ? glyph : U' ') * em / advance_page : 0;
+      step = {along.x * sign * (k + extra_space_), along.y * sign * (k + extra_space_)};
+    }
+    measure(step, 1);
+    if (step_first) at = {at.x + step.x, at.y + step.y};
     const Vec p = to_page(at);
     TextRun run;
     run.x = page_unit(p.x);
@@ -178,22 +260,19 @@ void Hpgl::label_part(const std::u32string& text) {
     run.style.bold = f.weight >= 3;
     run.style.italic = f.posture != 0;
     run.direction = static_cast<std::uint16_t>(90 * quarter);
-    run.text.assign(1, c);
-    Vec step = along;
+    run.text.assign(1, glyph);
     if (f.proportional && em_across == 0) {
       run.width = run.size;
-      const double w = advance_em(run.face, run.style, c) * em;
+      const double w = advance_em(run.face, run.style, glyph > U' ' ? glyph : U' ') * em;
       run.pitch = static_cast<std::int32_t>(std::clamp(std::round(w), 1.0, 1e6));
-      const double k = advance_page > 0 ? w / advance_page : 0;
-      step = {along.x * k, along.y * k};
     } else if (em_across > 0) {
       run.width = static_cast<std::int32_t>(std::clamp(std::round(em_across), 1.0, 1e6));
     }
-    if (c != U' ' && paper_ != nullptr && !clipped(p)) paper_->put_text(std::move(run));
-    at = {at.x + step.x, at.y + step.y};
+    if (glyph > U' ' && draw && paper_ != nullptr && !clipped(p)) paper_->put_text(std::move(run));
+    if (!step_first) at = {at.x + step.x, at.y + step.y};
   }
-  if (stick && strokes.points.size() >= 2) put_path(std::move(strokes));
-  pen_ = at;
+  if (stick && draw && strokes.points.size() >= 2) put_path(std::move(strokes));
+  pen_ = {at.x - cross.x, at.y - cross.y};
 }
 
 // LB text, up to the terminator (DT): the bytes in the font's symbol set.
@@ -202,12 +281,16 @@ void Hpgl::on_lb() {
   std::u32string text;
   while (pos_ < data_.size() && data_[pos_] != terminator_) {
     const std::uint8_t b = data_[pos_++];
-    // SO and SI switch to the alternate font and back within the label.
-    text += b == '\r' ? U'\r' : b == '\n' ? U'\n' : b == '\b' ? U'\b' : b == 0x0E ? U'\x0e' : b == 0x0F ? U'\x0f'
-            : b < 0x20 ? U'\0' : roman8(b);
+    // CR, LF, BS, and SO and SI (the alternate font and back within the
+    // label) are carried out, other controls are left out; after TD 1 all
+    // of them are characters of the font. An ESC is a control of the label
+    // too: a label ends only at its terminator.
+    const bool control = b == '\r' || b == '\n' || b == '\b' || b == 0x0E || b == 0x0F;
+    if (transparent_data_ && b < 0x20) text += transparent_base + b;
+    else if (control || b >= 0x20) text += char32_t{b};
   }
   if (pos_ < data_.size()) {
-    if (print_terminator_) text += roman8(terminator_);
+    if (print_terminator_) text += terminator_ < 0x20 ? transparent_base + terminator_ : char32_t{terminator_};
     ++pos_;
   }
   label(text);
@@ -255,6 +338,22 @@ void Hpgl::on_dr() {
   direction_relative_ = count() >= 2 && (arg(0) != 0 || arg(1) != 0);
   direction_ = direction_relative_ ? Vec{arg(0), arg(1)} : Vec{1, 0};
 }
+
+// DV path[,line]: the text path against the label's direction.
+void Hpgl::on_dv() {
+  const int n = int_arg(0, 0);
+  text_path_ = n >= 0 && n <= 3 ? n : 0;
+}
+
+// ES chars[,lines]: extra space between characters and lines, in cells.
+void Hpgl::on_es() {
+  extra_space_ = std::clamp(arg(0), -100.0, 100.0);
+  extra_line_ = std::clamp(arg(1), -100.0, 100.0);
+}
+
+// TD 1: the control bytes of a label are printed as the font's
+// characters; TD 0 carries them out.
+void Hpgl::on_td() { transparent_data_ = int_arg(0, 0) == 1; }
 
 void Hpgl::on_lo() {
   const int n = int_arg(0, 1);
@@ -321,6 +420,7 @@ std::span<const Command> label_commands() {
       {'S', 'R', &Hpgl::on_sr},       {'D', 'I', &Hpgl::on_di},       {'D', 'R', &Hpgl::on_dr},
       {'L', 'O', &Hpgl::on_lo},       {'C', 'P', &Hpgl::on_cp},       {'S', 'D', &Hpgl::on_sd},
       {'A', 'D', &Hpgl::on_ad},       {'S', 'S', &Hpgl::on_ss},       {'S', 'A', &Hpgl::on_sa},
+      {'D', 'V', &Hpgl::on_dv},       {'E', 'S', &Hpgl::on_es},       {'T', 'D', &Hpgl::on_td},
   };
   return rows;
 }

@@ -108,7 +108,27 @@ void Hpgl::flush_stroke() {
 void Hpgl::put_path(Path p) {
   if (paper_ == nullptr || p.points.empty()) return;
   if (p.filled && p.level == 0 && p.fill == Fill::shading) return;  // a 0 % shade lays no ink
+  // The ink through the raster operation: bit P * 4 + S * 2 + D of the
+  // ROP3 is what a dot of the page (D, white 1) becomes under the pattern
+  // (P) and the ink (S, black 0). A ROP that keeps the page as it is
+  // under black ink (P xor D, 90, which drivers use for their XOR masks)
+  // lays none of it; where it turns the page over under white (bit 5
+  // clear), the white cells of an opaque pattern (TR 0) invert the page.
+  const bool black_stays_black = (rop_ & 1) == 0;
+  const bool white_stays_white = (rop_ & 2) != 0;
+  if (black_stays_black && white_stays_white) {
+    const bool white_inverts = (rop_ & 32) == 0 && (rop_ & 16) != 0;
+    const bool patterned = p.filled && p.hatch_spacing == 0 && p.fill == Fill::shading && p.level < 100;
+    if (transparent_ || !white_inverts || !patterned) return;
+    p.inverts = true;
+  }
   paper_->put_path(std::move(p));
+}
+
+// MC mode[,rop]: 0 the printer's own operation, 1 the ROP3 given.
+void Hpgl::on_mc() {
+  flush_stroke();
+  rop_ = int_arg(0, 0) == 0 ? 252 : std::clamp(int_arg(1, 252), 0, 255);
 }
 
 // PW [width[,pen]]: in mm, or in percent of the P1-P2 diagonal after WU 1.
@@ -276,6 +296,7 @@ std::span<const Command> lines_fills_commands() {
       {'P', 'W', &Hpgl::on_pw}, {'W', 'U', &Hpgl::on_wu}, {'L', 'T', &Hpgl::on_lt}, {'L', 'A', &Hpgl::on_la},
       {'F', 'T', &Hpgl::on_ft}, {'P', 'C', &Hpgl::on_pc}, {'N', 'P', &Hpgl::on_np}, {'S', 'P', &Hpgl::on_sp},
       {'T', 'R', &Hpgl::on_tr}, {'C', 'T', &Hpgl::on_ct}, {'R', 'F', &Hpgl::on_rf},
+      {'M', 'C', &Hpgl::on_mc},
   };
   return rows;
 }

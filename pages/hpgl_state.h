@@ -112,6 +112,9 @@ struct HpglState {
   double mitre_limit_ = 5;
   FillType fill_{};
   bool transparent_ = true;
+  // MC: the raster operation ink is put on the page with (ROP3, in the
+  // printer's RGB terms, white 1), 252 the printer's own.
+  int rop_ = 252;
   double chord_degrees_ = 5;
   // RF: the fill patterns by index, as the share of their cells that
   // print (percent); FT 11 fills with them as with a shade that dense.
@@ -134,6 +137,10 @@ struct HpglState {
   Vec direction_{1, 0};  // DI run, rise (DR: relative to P1-P2)
   bool direction_relative_ = false;
   int label_origin_ = 1;
+  int text_path_ = 0;  // DV: 0 right, 1 down, 2 left, 3 up, against the label's direction
+  double extra_space_ = 0;  // ES: added to each character's advance, in cells
+  double extra_line_ = 0;   // and to each line feed
+  bool transparent_data_ = false;  // TD 1: control bytes in labels are characters
   Vec carriage_{};  // where a CR in a label returns to, plu
 
   // The stroke being drawn, in page units, and the attributes it was

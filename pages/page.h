@@ -204,6 +204,10 @@ struct Path {
   PathPoint hatch_through{};  // one of the hatch lines runs through it
   bool cross_hatch = false;
   Rect clip{};  // nothing is drawn outside it
+  // The fill turns the page's dots over where its pattern is white (an
+  // opaque pattern through the raster operation P xor D), and lays no ink
+  // of its own.
+  bool inverts = false;
 
   bool operator==(const Path&) const = default;
 };

@@ -319,6 +319,29 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
         hatch_lines(cr, p.clip, spacing, p.hatch_angle, p.hatch_through);
         if (p.cross_hatch) hatch_lines(cr, p.clip, spacing, p.hatch_angle + 90, p.hatch_through);
         cairo_stroke(cr);
+      } else if (p.inverts) {
+        // Ink where there was none and none where there was, under the
+        // pattern's white cells: XOR of the page's coverage with theirs.
+        cairo_set_matrix(cr, &surface_units);
+        Area a;
+        a.fill = Fill::shading;
+        a.level = static_cast<std::uint8_t>(100 - std::min<int>(p.level, 100));
+        cairo::Pattern pattern = a.level >= 100 ? cairo::Pattern{} : fill_pattern(cr, page.sheet, a, at);
+        // The pictures hold ink alone, where XOR turns it over; a PDF's
+        // page is white paper, which white turns over by its difference
+        // blend (the picture of a vector, which PDF has no XOR for).
+        const bool coverage = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+        cairo_set_operator(cr, coverage ? CAIRO_OPERATOR_XOR : CAIRO_OPERATOR_DIFFERENCE);
+        if (!coverage) cairo_set_source_rgb(cr, 1, 1, 1);
+        if (a.level >= 100) {
+          cairo_fill(cr);
+        } else if (pattern && coverage) {
+          cairo_set_source(cr, pattern.get());
+          cairo_fill(cr);
+        } else if (pattern) {
+          cairo_clip(cr);
+          cairo_mask(cr, pattern.get());
+        }
       } else if (p.fill == Fill::solid || (p.fill == Fill::shading && p.level >= 100)) {
         cairo_fill(cr);
       } else {

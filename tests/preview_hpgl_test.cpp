@@ -125,6 +125,13 @@ double distance_to_outline(In p, const std::vector<In>& poly) {
 
 const std::string etx = "\x03";
 
+// The cells of `n` characters of the default stick font from x (plu) on
+// the line y = 1016: 9 to the inch, the letters 0.112 inch high.
+std::vector<In> label_box(double x, int n) {
+  const double w = 1016 * n / 9.0;
+  return {plu(x, 1016), plu(x + w, 1016), plu(x + w, 1016 + 112), plu(x, 1016 + 112)};
+}
+
 std::vector<Plot> plots() {
   const double pen = 0.35 * mm;  // the default pen
   const double half = 0.5 * mm;
@@ -180,6 +187,17 @@ std::vector<Plot> plots() {
       {"LB sets a label at the pen", "", "IN;SP1;PU1016,1016;LBHH" + etx,
        {}, {{{plu(1016, 1016), plu(1016 + 1016 * 2 / 9.0, 1016), plu(1016 + 1016 * 2 / 9.0, 1016 + 112),
               plu(1016, 1016 + 112)}, 0.1, 0.9}}},
+      {"DV 1 stacks a label downward, its bottom at the pen", "", "IN;SP1;DV1;PU1016,1016;LBHH" + etx,
+       {}, {{{plu(1016, 1016), plu(1129, 1016), plu(1129, 1341), plu(1016, 1341)}, 0.1, 0.9}}},
+      {"ES 1 puts a cell between the characters", "", "IN;SP1;ES1;PU1016,1016;LBHH" + etx,
+       {}, {{label_box(1016, 4), 0.05, 0.6}}},
+      {"TD 1 prints a control byte as a character of the font", "", "IN;SP1;TD1;PU1016,1016;LB\x01H" + etx,
+       {}, {{label_box(1016 + 1016 / 9.0, 1), 0.1, 0.9}}},
+      {"MC 1,90 (P xor D) keeps the page under black ink", "",
+       "IN;SP1;PU1016,1016;RA3048,2032;MC1,90;PU2032,1524;RA4064,3048;", {}, {{box, 0.98, 1}}},
+      {"MC 1,90: an opaque pattern, a black mask, the pattern again leave the pattern in the mask", "",
+       "IN;SP1;TR0;PU1016,1016;MC1,90;FT10,30;RA3048,2032;MC1,240;FT1;RA3048,2032;MC1,90;FT10,30;RA3048,2032;",
+       {}, {{box, 0.15, 0.5}}},
   };
 }
 
@@ -325,16 +343,16 @@ TEST(Hpgl, StateIsKeptAcrossSwitchesAndPclBetweenRuns) {
 }
 
 TEST(Hpgl, CommandsNotDrawnAreSkippedBySyntaxAndNamedOnce) {
-  // CO carries a quoted comment, BL a label up to the terminator; MC and
+  // CO carries a quoted comment, BL a label up to the terminator; QL and
   // SV numbers. None of their bytes is taken for a command.
   const std::string data = esc + "E" + esc + "%0BIN;SP1;CO\"PD0,0,9000,9000;\";BLPD0,0,9000,9000;" + etx +
-                           "MC1,252;SV1,50;MC0;PU1016,1016;PD2032,1016;" + esc + "%0A";
+                           "QL100;SV1,50;QL;PU1016,1016;PD2032,1016;" + esc + "%0A";
   const preview::Interpretation r = pcl(data);
   ASSERT_FALSE(r.error);
   std::vector<std::string> notes;
   for (const preview::DataError& n : r.notices) notes.push_back(n.message);
   EXPECT_EQ(notes, (std::vector<std::string>{"HP-GL/2 CO is not drawn", "HP-GL/2 BL is not drawn",
-                                             "HP-GL/2 MC is not drawn", "HP-GL/2 SV is not drawn"}));
+                                             "HP-GL/2 QL is not drawn", "HP-GL/2 SV is not drawn"}));
   ASSERT_EQ(r.pages.size(), 1u);
   ASSERT_EQ(r.pages[0].paths.size(), 1u);
   EXPECT_EQ(r.pages[0].paths[0].points.size(), 2u);

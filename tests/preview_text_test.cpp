@@ -479,18 +479,18 @@ TEST(PreviewText, DownloadedBitmapFontPrintsItsDots) {
 }
 
 TEST(PreviewText, OtherLanguagesInAPclJobAreNotedOnceAndSkipped) {
-  // HP-GL/2 is drawn; a command of it that is not (MC, merge control) is
+  // HP-GL/2 is drawn; a command of it that is not (QL, print quality) is
   // named once a job.
-  const std::string hpgl = esc + "%0B" + "IN;SP1;PD100,100;MC1,252;PU;" + esc + "%0A";
+  const std::string hpgl = esc + "%0B" + "IN;SP1;PD100,100;QL100;PU;" + esc + "%0A";
   const std::string data = esc + "E" + "Before" + hpgl + hpgl + "After" + esc + "%-12345X" + hpgl + "\f" + esc +
                            "%-12345X@PJL ENTER LANGUAGE=PCLXL\r\n) HP-PCL XL;2;0" + bytes({0xC0, 0x00, 0xF8}) + esc +
                            "%-12345X" + esc + "E" + "Last";
   const preview::Interpretation r = pcl(data);
   ASSERT_FALSE(r.error) << r.error->message;
   ASSERT_EQ(r.notices.size(), 3u);
-  EXPECT_EQ(r.notices[0].message, "HP-GL/2 MC is not drawn");
-  EXPECT_EQ(r.notices[0].offset, 8u + 4 + 17) << "at MC";
-  EXPECT_EQ(r.notices[1].message, "HP-GL/2 MC is not drawn") << "again in the next job";
+  EXPECT_EQ(r.notices[0].message, "HP-GL/2 QL is not drawn");
+  EXPECT_EQ(r.notices[0].offset, 8u + 4 + 17) << "at QL";
+  EXPECT_EQ(r.notices[1].message, "HP-GL/2 QL is not drawn") << "again in the next job";
   EXPECT_EQ(r.notices[2].message, "PCL XL is not drawn: the job is skipped to its end");
   ASSERT_EQ(r.pages.size(), 2u);
   std::u32string text;
@@ -501,9 +501,9 @@ TEST(PreviewText, OtherLanguagesInAPclJobAreNotedOnceAndSkipped) {
   write_file(dir / "job.prn", data);
   const CliResult cli = run_surveyx(dir, "preview job.prn -o job.pdf");
   EXPECT_EQ(cli.status, 0);
-  EXPECT_EQ(cli.err, "surveyx preview: job.prn: byte 29: HP-GL/2 MC is not drawn\n"
+  EXPECT_EQ(cli.err, "surveyx preview: job.prn: byte 29: HP-GL/2 QL is not drawn\n"
                      "surveyx preview: job.prn: byte " + std::to_string(r.notices[1].offset) +
-                     ": HP-GL/2 MC is not drawn\n"
+                     ": HP-GL/2 QL is not drawn\n"
                      "surveyx preview: job.prn: byte " + std::to_string(r.notices[2].offset) +
                      ": PCL XL is not drawn: the job is skipped to its end\n");
 }
