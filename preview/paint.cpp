@@ -404,23 +404,51 @@ class Fonts {
   // not depend on the size: each character is looked up once a paint.
   std::optional<unsigned long> glyph(cairo_scaled_font_t* font, Typeface type, const TextStyle& s, char32_t c) {
     const std::size_t i = static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
-    const auto [it, added] = glyphs_[i].try_emplace(c);
-    if (added) {
-      std::string one;
-      append_utf8(one, c);
-      cairo_glyph_t* g = nullptr;
-      int n = 0;
-      if (cairo_scaled_font_text_to_glyphs(font, 0, 0, one.data(), static_cast<int>(one.size()), &g, &n, nullptr,
-                                           nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-          n == 1) {
-        it->second = g[0].index;
+    // The first 256 code points, nearly all of a page's text, looked up in
+    // a table; the rest in a map.
+    if (c < latin.size()) {
+      std::int64_t& known = latin_[i][c];
+      if (known == unknown) {
+        const std::optional<unsigned long> found = look_up(font, c);
+        known = found ? static_cast<std::int64_t>(*found) : missing;
       }
-      cairo_glyph_free(g);
+      if (known == missing) return std::nullopt;
+      return static_cast<unsigned long>(known);
     }
+    const auto [it, added] = glyphs_[i].try_emplace(c);
+    if (added) it->second = look_up(font, c);
     return it->second;
   }
 
  private:
+  static std::optional<unsigned long> look_up(cairo_scaled_font_t* font, char32_t c) {
+    std::optional<unsigned long> found;
+    std::string one;
+    append_utf8(one, c);
+    cairo_glyph_t* g = nullptr;
+    int n = 0;
+    if (cairo_scaled_font_text_to_glyphs(font, 0, 0, one.data(), static_cast<int>(one.size()), &g, &n, nullptr,
+                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        n == 1) {
+      found = g[0].index;
+    }
+    cairo_glyph_free(g);
+    return found;
+  }
+
+  static constexpr std::int64_t unknown = -2;
+  static constexpr std::int64_t missing = -1;
+  using Latin = std::array<std::int64_t, 256>;
+  static constexpr Latin latin = [] {
+    Latin t{};
+    t.fill(unknown);
+    return t;
+  }();
+  std::array<Latin, 12> latin_ = [] {
+    std::array<Latin, 12> t;
+    t.fill(latin);
+    return t;
+  }();
   cairo::FontOptions options_;
   std::array<cairo::FontFace, 12> faces_;
   struct Scaled {
@@ -454,7 +482,11 @@ class TextBatch {
       if (!index) continue;  // a character the fonts do not hold leaves its cell blank
       // Each character in its own cell of the printer's grid.
       glyphs_.push_back(cairo_glyph_t{*index, left + static_cast<double>(i) * pitch, baseline + strike_offset});
-      append_utf8(utf8_, run.text[i]);
+      if (run.text[i] < 0x80) {
+        utf8_.push_back(static_cast<char>(run.text[i]));
+      } else {
+        append_utf8(utf8_, run.text[i]);
+      }
     }
     if (glyphs_.size() == glyphs_from) return;
     // The whole run is one cluster: in a PDF its text is kept as the text
