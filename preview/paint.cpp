@@ -555,9 +555,8 @@ void paint_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& font
   }
 }
 
-void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
+void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style, Fonts& fonts) {
   if (page.runs.empty()) return;
-  Fonts fonts(style.look);
   TextBatch batch;
   const Placement& at = style.at;
   // A second strike lands 1/216 inch below the first.
@@ -657,7 +656,22 @@ PaintStyle paper_style(const Sheet& sheet, double per_inch) {
   return style;
 }
 
+struct PageFonts::Held : Fonts {
+  using Fonts::Fonts;
+};
+
+PageFonts::PageFonts(Look look) : held_(std::make_unique<Held>(look)), look_(look) {}
+PageFonts::~PageFonts() = default;
+PageFonts::PageFonts(PageFonts&&) noexcept = default;
+PageFonts& PageFonts::operator=(PageFonts&&) noexcept = default;
+
 void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style) {
+  PageFonts fonts(style.look);
+  paint_page(cr, page, style, fonts);
+}
+
+void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style, PageFonts& fonts) {
+  if (fonts.look_ != style.look) fonts = PageFonts(style.look);
   cairo_save(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -665,7 +679,7 @@ void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style) {
   paint_areas(cr, page, style);
   paint_paths(cr, page, style);
   paint_dots(cr, page, style);
-  paint_text(cr, page, style);
+  paint_text(cr, page, style, *fonts.held_);
   cairo_restore(cr);
 }
 

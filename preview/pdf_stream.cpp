@@ -70,7 +70,7 @@ void PdfStream::stop() {
   if (painter_.joinable()) painter_.join();
 }
 
-PdfStream::PdfStream(Write write, Look look) : write_(std::move(write)), look_(look) {
+PdfStream::PdfStream(Write write, Look look) : write_(std::move(write)), look_(look), fonts_(look) {
   // The size given here is replaced by each page's own.
   surface_ = cairo_pdf_surface_create_for_stream(
       [](void* closure, const unsigned char* bytes, unsigned int length) {
@@ -124,7 +124,7 @@ bool PdfStream::paint(const Page& page) {
     style = paper_style(sheet, points_per_inch);
     style.pin_bars = true;
   }
-  paint_page(cr.get(), page, style);
+  paint_page(cr.get(), page, style, fonts_);
   cairo_show_page(cr.get());
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) failed_ = true;
   return !failed_;

@@ -56,6 +56,7 @@ class PdfStream {
 
   Write write_;
   Look look_;
+  PageFonts fonts_;  // the painter's
   cairo_surface_t* surface_ = nullptr;
   std::atomic<std::size_t> pages_ = 0;
   std::atomic<bool> failed_ = false;
