@@ -402,37 +402,149 @@ class Fonts {
   static double advance(Typeface type, const TextStyle& s) { return advance_em(type, s, U'M'); }
   const cairo_font_options_t* options() const { return options_.get(); }
 
+  // The face of `type` and style `s` at an em of `size_x` by `size_y` for
+  // a context turned as `ctm`: made once a paint, as the lines of a page
+  // share a few sizes. Null when cairo cannot make it.
+  cairo_scaled_font_t* scaled(Typeface type, const TextStyle& s, double size_x, double size_y,
+                              const cairo_matrix_t& ctm) {
+    const std::size_t i = static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
+    for (const Scaled& f : scaled_) {
+      if (f.face == i && f.size_x == size_x && f.size_y == size_y && f.ctm.xx == ctm.xx && f.ctm.xy == ctm.xy &&
+          f.ctm.yx == ctm.yx && f.ctm.yy == ctm.yy) {
+        return f.font.get();
+      }
+    }
+    cairo_matrix_t font_matrix;
+    cairo_matrix_init_scale(&font_matrix, size_x, size_y);
+    cairo::ScaledFont font(cairo_scaled_font_create(face(type, s), &font_matrix, &ctm, options_.get()));
+    if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    scaled_.push_back(Scaled{i, size_x, size_y, ctm, std::move(font)});
+    return scaled_.back().font.get();
+  }
+
   // The glyph of character `c` in `font` (a size of the face of `type` and
   // style `s`), or nothing when the face has none. A glyph's index does
   // not depend on the size: each character is looked up once a paint.
   std::optional<unsigned long> glyph(cairo_scaled_font_t* font, Typeface type, const TextStyle& s, char32_t c) {
     const std::size_t i = static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
-    const auto [it, added] = glyphs_[i].try_emplace(c);
-    if (added) {
-      std::string one;
-      append_utf8(one, c);
-      cairo_glyph_t* g = nullptr;
-      int n = 0;
-      if (cairo_scaled_font_text_to_glyphs(font, 0, 0, one.data(), static_cast<int>(one.size()), &g, &n, nullptr,
-                                           nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-          n == 1) {
-        it->second = g[0].index;
+    // The first 256 code points, nearly all of a page's text, looked up in
+    // a table; the rest in a map.
+    if (c < latin.size()) {
+      std::int64_t& known = latin_[i][c];
+      if (known == unknown) {
+        const std::optional<unsigned long> found = look_up(font, c);
+        known = found ? static_cast<std::int64_t>(*found) : missing;
       }
-      cairo_glyph_free(g);
+      if (known == missing) return std::nullopt;
+      return static_cast<unsigned long>(known);
     }
+    const auto [it, added] = glyphs_[i].try_emplace(c);
+    if (added) it->second = look_up(font, c);
     return it->second;
   }
 
  private:
+  static std::optional<unsigned long> look_up(cairo_scaled_font_t* font, char32_t c) {
+    std::optional<unsigned long> found;
+    std::string one;
+    append_utf8(one, c);
+    cairo_glyph_t* g = nullptr;
+    int n = 0;
+    if (cairo_scaled_font_text_to_glyphs(font, 0, 0, one.data(), static_cast<int>(one.size()), &g, &n, nullptr,
+                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        n == 1) {
+      found = g[0].index;
+    }
+    cairo_glyph_free(g);
+    return found;
+  }
+
+  static constexpr std::int64_t unknown = -2;
+  static constexpr std::int64_t missing = -1;
+  using Latin = std::array<std::int64_t, 256>;
+  static constexpr Latin latin = [] {
+    Latin t{};
+    t.fill(unknown);
+    return t;
+  }();
+  std::array<Latin, 12> latin_ = [] {
+    std::array<Latin, 12> t;
+    t.fill(latin);
+    return t;
+  }();
   cairo::FontOptions options_;
   std::array<cairo::FontFace, 12> faces_;
+  struct Scaled {
+    std::size_t face;
+    double size_x;
+    double size_y;
+    cairo_matrix_t ctm;
+    cairo::ScaledFont font;
+  };
+  std::vector<Scaled> scaled_;
   std::array<std::unordered_map<char32_t, std::optional<unsigned long>>, 12> glyphs_;
 };
 
+// Runs in a row drawn in one font go to cairo as one call, a cluster a
+// run: cairo's PDF surface records, checks and replays each call on its
+// own, which for a page of plain lines costs more than the glyphs do.
+class TextBatch {
+ public:
+  // Adds the run's glyphs, in `font`; a run in another font first sends
+  // what is held.
+  void add(cairo_t* cr, cairo_scaled_font_t* font, const TextRun& run, const Placement& at, Fonts& fonts,
+           double strike_offset, double pitch) {
+    if (font != font_) flush(cr);
+    font_ = font;
+    const double left = at.origin_x + run.x * at.scale_x;
+    const double baseline = at.origin_y + run.baseline * at.scale_y;
+    const std::size_t utf8_from = utf8_.size();
+    const std::size_t glyphs_from = glyphs_.size();
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+      const std::optional<unsigned long> index = fonts.glyph(font, run.face, run.style, run.text[i]);
+      if (!index) continue;  // a character the fonts do not hold leaves its cell blank
+      // Each character in its own cell of the printer's grid.
+      glyphs_.push_back(cairo_glyph_t{*index, left + static_cast<double>(i) * pitch, baseline + strike_offset});
+      if (run.text[i] < 0x80) {
+        utf8_.push_back(static_cast<char>(run.text[i]));
+      } else {
+        append_utf8(utf8_, run.text[i]);
+      }
+    }
+    if (glyphs_.size() == glyphs_from) return;
+    // The whole run is one cluster: in a PDF its text is kept as the text
+    // of the line, blanks included (an ActualText span), so that a reader
+    // that takes wide gaps between words for columns (pdftotext without
+    // -layout, search, copy) still gives the printed line back whole.
+    clusters_.push_back(cairo_text_cluster_t{static_cast<int>(utf8_.size() - utf8_from),
+                                             static_cast<int>(glyphs_.size() - glyphs_from)});
+  }
+
+  void flush(cairo_t* cr) {
+    if (!glyphs_.empty()) {
+      cairo_set_scaled_font(cr, font_);
+      cairo_show_text_glyphs(cr, utf8_.data(), static_cast<int>(utf8_.size()), glyphs_.data(),
+                             static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
+                             cairo_text_cluster_flags_t{});
+    }
+    utf8_.clear();
+    glyphs_.clear();
+    clusters_.clear();
+    font_ = nullptr;
+  }
+
+ private:
+  cairo_scaled_font_t* font_ = nullptr;
+  std::string utf8_;
+  std::vector<cairo_glyph_t> glyphs_;
+  std::vector<cairo_text_cluster_t> clusters_;
+};
+
 // Draws a run as it reads: from left to right at the placement's scale.
-// A turned run is drawn through a context turned with it.
+// A turned run is drawn through a context turned with it. The glyphs wait
+// in `batch` for the next run in the same font.
 void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike_offset,
-              double fixed_height) {
+              double fixed_height, TextBatch& batch) {
   if (run.text.empty()) return;
   const double pitch = run.pitch * at.scale_x;
   const double size_y = run.size * at.scale_y * (run.face == Typeface::fixed ? fixed_height : 1);
@@ -440,45 +552,23 @@ void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts
   // pitch: condensed and double-width type are the same letters narrower
   // or wider, as the printer draws them.
   const double size_x = run.width > 0 ? run.width * at.scale_x : pitch / fonts.advance(run.face, run.style);
-  cairo_matrix_t font_matrix;
-  cairo_matrix_t ctm;
-  cairo_matrix_init_scale(&font_matrix, size_x, size_y);
   // The font is made for the context's turn, without its offset.
+  cairo_matrix_t ctm;
   cairo_get_matrix(cr, &ctm);
   ctm.x0 = 0;
   ctm.y0 = 0;
-  cairo::ScaledFont font(cairo_scaled_font_create(fonts.face(run.face, run.style), &font_matrix, &ctm, fonts.options()));
-  if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS) return;
-
-  const double left = at.origin_x + run.x * at.scale_x;
-  const double baseline = at.origin_y + run.baseline * at.scale_y;
-  std::string utf8;
-  std::vector<cairo_glyph_t> glyphs;
-  glyphs.reserve(run.text.size());
-  for (std::size_t i = 0; i < run.text.size(); ++i) {
-    const std::optional<unsigned long> index = fonts.glyph(font.get(), run.face, run.style, run.text[i]);
-    if (!index) continue;  // a character the fonts do not hold leaves its cell blank
-    // Each character in its own cell of the printer's grid.
-    glyphs.push_back(cairo_glyph_t{*index, left + static_cast<double>(i) * pitch, baseline + strike_offset});
-    append_utf8(utf8, run.text[i]);
-  }
-  if (glyphs.empty()) return;
-  // The whole run is one cluster: in a PDF its text is kept as the text of
-  // the line, blanks included (an ActualText span), so that a reader that
-  // takes wide gaps between words for columns (pdftotext without -layout,
-  // search, copy) still gives the printed line back whole.
-  const cairo_text_cluster_t line{static_cast<int>(utf8.size()), static_cast<int>(glyphs.size())};
-  cairo_set_scaled_font(cr, font.get());
-  cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(), static_cast<int>(glyphs.size()),
-                         &line, 1, cairo_text_cluster_flags_t{});
+  cairo_scaled_font_t* font = fonts.scaled(run.face, run.style, size_x, size_y, ctm);
+  if (font == nullptr) return;
+  batch.add(cr, font, run, at, fonts, strike_offset, pitch);
 }
 
 // One run with its second strike and underline, as it reads.
 void paint_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts, double strike, Look look,
-               double fixed_height) {
-  show_run(cr, run, at, fonts, 0, fixed_height);
-  if (run.style.double_strike) show_run(cr, run, at, fonts, strike, fixed_height);
+               double fixed_height, TextBatch& batch) {
+  show_run(cr, run, at, fonts, 0, fixed_height, batch);
+  if (run.style.double_strike) show_run(cr, run, at, fonts, strike, fixed_height, batch);
   if (run.style.underline) {
+    batch.flush(cr);
     // Below the letters, clear of their descenders' tops.
     const double top = at.origin_y + (run.baseline + 0.14 * run.size) * at.scale_y;
     const double thick = std::max(0.06 * run.size * at.scale_y, look == Look::grid ? 1.0 : 0.0);
@@ -488,9 +578,9 @@ void paint_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& font
   }
 }
 
-void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
+void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style, Fonts& fonts) {
   if (page.runs.empty()) return;
-  Fonts fonts(style.look);
+  TextBatch batch;
   const Placement& at = style.at;
   // A second strike lands 1/216 inch below the first.
   const double strike = page.sheet.units_y / 216.0 * at.scale_y;
@@ -501,7 +591,7 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
   const double fixed_height = page.sheet.shape == DotShape::square_cell ? 0.571 / 0.729 : 1;
   for (const TextRun& run : page.runs) {
     if (run.direction == 0) {
-      paint_run(cr, run, at, fonts, strike, style.look, fixed_height);
+      paint_run(cr, run, at, fonts, strike, style.look, fixed_height, batch);
       continue;
     }
     // A run in a turned print direction: drawn as it reads through the
@@ -510,6 +600,7 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
     // run's lengths are scaled along.
     const int quarters = run.direction / 90;
     const bool quarter = quarters % 2 == 1;
+    batch.flush(cr);
     cairo_save(cr);
     cairo_translate(cr, at.origin_x + run.x * at.scale_x, at.origin_y + run.baseline * at.scale_y);
     cairo_rotate(cr, -quarters * std::numbers::pi / 2);
@@ -527,9 +618,11 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style) {
     as_read.baseline = 0;
     const Placement turned{quarter ? at.scale_y : at.scale_x, quarter ? at.scale_x : at.scale_y, 0, 0};
     paint_run(cr, as_read, turned, fonts, quarter ? page.sheet.units_x / 216.0 * at.scale_x : strike, style.look,
-              fixed_height);
+              fixed_height, batch);
+    batch.flush(cr);
     cairo_restore(cr);
   }
+  batch.flush(cr);
 }
 
 }  // namespace
@@ -586,7 +679,22 @@ PaintStyle paper_style(const Sheet& sheet, double per_inch) {
   return style;
 }
 
+struct PageFonts::Held : Fonts {
+  using Fonts::Fonts;
+};
+
+PageFonts::PageFonts(Look look) : held_(std::make_unique<Held>(look)), look_(look) {}
+PageFonts::~PageFonts() = default;
+PageFonts::PageFonts(PageFonts&&) noexcept = default;
+PageFonts& PageFonts::operator=(PageFonts&&) noexcept = default;
+
 void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style) {
+  PageFonts fonts(style.look);
+  paint_page(cr, page, style, fonts);
+}
+
+void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style, PageFonts& fonts) {
+  if (fonts.look_ != style.look) fonts = PageFonts(style.look);
   cairo_save(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -594,7 +702,7 @@ void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style) {
   paint_areas(cr, page, style);
   paint_paths(cr, page, style);
   paint_dots(cr, page, style);
-  paint_text(cr, page, style);
+  paint_text(cr, page, style, *fonts.held_);
   cairo_restore(cr);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "pages/page.h"
 
@@ -49,6 +50,24 @@ struct PaintStyle {
 // opaque over what is there: areas, then dots, then text, in the order a
 // page printer composes them. Leaves the context's state as it found it.
 void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style);
+
+// The fonts the text is drawn in, kept from one page to the next by a
+// caller that paints many (cairo makes a font of a size, and fontconfig
+// finds its file, each time one is first asked for).
+class PageFonts {
+ public:
+  explicit PageFonts(Look look);
+  ~PageFonts();
+  PageFonts(PageFonts&&) noexcept;
+  PageFonts& operator=(PageFonts&&) noexcept;
+
+ private:
+  friend void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style, PageFonts& fonts);
+  struct Held;
+  std::unique_ptr<Held> held_;
+  Look look_;
+};
+void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style, PageFonts& fonts);
 
 // The exact grid of a page, in sheet units: the coarsest in which every
 // dot has a cell of its own (across, the density of the densest bit image

@@ -5,7 +5,7 @@ namespace preview {
 PdfPrint print_pdf(std::span<const std::uint8_t> data, Paper paper, std::optional<Language> language,
                    const PdfStream::Write& write) {
   PdfStream pdf(write, Look::paper);
-  Reading read = read_pages(data, language, paper, [&](Page&& page) { pdf.add(page); });
+  Reading read = read_pages(data, language, paper, [&](Page&& page) { pdf.add(std::move(page)); });
   PdfPrint result;
   result.error = std::move(read.error);
   result.notices = std::move(read.notices);

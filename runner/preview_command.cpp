@@ -223,7 +223,7 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
         },
         options.dots ? preview::Look::grid : preview::Look::paper);
     result = preview::read_pages(data, options.language, options.paper, [&](preview::Page&& page) {
-      if (ok() && !document.add(page) && !failed) failed = output.string() + ": cannot build the PDF";
+      if (ok() && !document.add(std::move(page)) && !failed) failed = output.string() + ": cannot build the PDF";
     });
     if (ok() && result.pages > 0 && !result.error && !document.finish() && !failed) {
       failed = output.string() + ": cannot build the PDF";
