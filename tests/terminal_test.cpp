@@ -136,14 +136,7 @@ TEST_F(XtermTest, Vt100ShowsTheNoticeAndTheRunGoesOn) {
   ASSERT_TRUE(shows_text(std::string(terminal::no_sixel_notice.substr(0, 60)), 20s, text)) << text;
   // Nothing else on the screen, no picture's bytes as characters: the
   // screen's text is the notice's, wherever the terminal wrapped it.
-  auto letters = [](std::string_view s) {
-    std::string l;
-    for (char c : s) {
-      if (c != ' ' && c != '\n') l += c;
-    }
-    return l;
-  };
-  EXPECT_EQ(letters(text), letters(terminal::no_sixel_notice)) << text;
+  EXPECT_EQ(letters_of(text), letters_of(terminal::no_sixel_notice)) << text;
   type("z");
   ASSERT_TRUE(shows_text("text again", 20s, text)) << text;
   type("z");

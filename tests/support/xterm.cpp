@@ -119,4 +119,12 @@ bool XtermTest::file_comes_to_hold(const std::string& name, const std::string& t
   return true;
 }
 
+std::string letters_of(std::string_view text) {
+  std::string letters;
+  for (char c : text) {
+    if (c != ' ' && c != '\n') letters += c;
+  }
+  return letters;
+}
+
 }  // namespace testing_support

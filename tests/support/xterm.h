@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/cli.h"
 #include "support/desktop.h"
@@ -24,6 +25,10 @@ namespace testing_support {
 // (terminal/sixel.h), so each pixel must be its own colour within 2 steps
 // and nearer to it than to any other colour of the palette.
 ::testing::AssertionResult shows_picture(const RgbPicture& shot, const DecodedPng& png);
+
+// The characters of a screen's text without its blanks and line ends: the
+// same for a line however the terminal wrapped it.
+std::string letters_of(std::string_view text);
 
 class XtermTest : public ::testing::Test {
  protected:
