@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -233,8 +234,20 @@ TEST(HarbourTerminal, ATerminalThatDoesNotAnswerGetsTheNotice) {
   press_when_logged("version", "a");
   press_when_logged("chart", "b");
   press_when_logged("text again", "c");
+  // The terminal closes as the program exits, a moment before the
+  // program can be reaped: from then on read_for returns at once, so the
+  // wait is counted in time, not in reads.
   int status = -1;
-  for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i) read_for(100ms);
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    read_for(100ms);
+    std::this_thread::sleep_for(10ms);
+  }
   close(master);
   ASSERT_TRUE(WIFEXITED(status)) << sent;
   EXPECT_EQ(WEXITSTATUS(status), 0);
