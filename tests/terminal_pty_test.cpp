@@ -96,7 +96,9 @@ TEST(TerminalPtyTest, SendsEachFrameOncePicturesAtMostEveryIntervalAndGivesTheMo
   ASSERT_EQ(tcgetattr(pty.slave(), &before_mode), 0);
   std::string request;
   std::thread terminal_side = answer(pty, "\x1b[?63;1;2;4;6;9;15;22c", request);
-  terminal::Terminal::Opened opened = terminal::Terminal::open({pty.slave(), pty.slave(), 2000ms, 300ms});
+  // A frame interval of a second: the checks of what waits for it read the
+  // terminal for 150 ms and more, which a busy machine can stretch.
+  terminal::Terminal::Opened opened = terminal::Terminal::open({pty.slave(), pty.slave(), 2000ms, 1000ms});
   terminal_side.join();
   ASSERT_TRUE(opened.terminal) << opened.error;
   terminal::Terminal& t = *opened.terminal;
@@ -127,8 +129,8 @@ TEST(TerminalPtyTest, SendsEachFrameOncePicturesAtMostEveryIntervalAndGivesTheMo
   EXPECT_EQ(pty.sent(50ms), "");
   std::vector<int> keys;
   const auto start = std::chrono::steady_clock::now();
-  t.poll_keys(keys, 1000);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+  t.poll_keys(keys, 3000);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
   EXPECT_TRUE(keys.empty());
   EXPECT_NE(pty.sent().find("\x1bP"), std::string::npos);
   EXPECT_EQ(t.sent().frame.picture->pixels[0], 0);
