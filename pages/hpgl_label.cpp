@@ -206,8 +206,10 @@ void Hpgl::label_part(const std::u32string& text, LabelLayout& m) {
   const bool downwards = text_path_ == 1;
   const Vec o = to_page({0, 0});
   const Vec a = to_page(along);
+  // The letters turned to the label's direction on the page, to the
+  // whole degree.
   const double degrees = std::atan2(-(a.y - o.y), a.x - o.x) * 180 / std::numbers::pi;
-  const int quarter = static_cast<int>(std::lround(degrees / 90)) & 3;
+  const auto turn = static_cast<std::uint16_t>(((std::lround(std::isfinite(degrees) ? degrees : 0) % 360) + 360) % 360);
 
   // The size of the letters on the page.
   const double advance_page = std::hypot(a.x - o.x, a.y - o.y);
@@ -319,7 +321,7 @@ void Hpgl::label_part(const std::u32string& text, LabelLayout& m) {
     run.size = static_cast<std::int32_t>(std::clamp(std::round(em), 1.0, 1e6));
     run.face = face;
     run.style = style;
-    run.direction = static_cast<std::uint16_t>(90 * quarter);
+    run.direction = turn;
     run.text.assign(1, glyph);
     if (f.proportional && !sized) {
       run.width = run.size;

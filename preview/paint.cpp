@@ -631,12 +631,14 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style, Fonts& f
     // context turned counter-clockwise about the first character's origin,
     // so that the PDF keeps it as text. A quarter turn swaps the axes the
     // run's lengths are scaled along.
+    // Another angle (an HP-GL/2 label's letters) turns the run on a sheet
+    // of square units.
     const int quarters = run.direction / 90;
-    const bool quarter = quarters % 2 == 1;
+    const bool quarter = run.direction % 90 == 0 && quarters % 2 == 1;
     batch.flush(cr);
     cairo_save(cr);
     cairo_translate(cr, at.origin_x + run.x * at.scale_x, at.origin_y + run.baseline * at.scale_y);
-    cairo_rotate(cr, -quarters * std::numbers::pi / 2);
+    cairo_rotate(cr, run.direction % 90 == 0 ? -quarters * std::numbers::pi / 2 : -run.direction * std::numbers::pi / 180);
     // A matrix of exact 0 and 1, so that the grid look stays on its cells.
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);

@@ -203,6 +203,11 @@ std::vector<Plot> plots() {
        {}, {{{plu(1016, 1016), plu(1016 + 460, 1016), plu(1016 + 460, 1016 + 310), plu(1016, 1016 + 310)}, 0.05, 0.9}}},
       {"Math-8 labels: C is a capital gamma", "", "IN;SP1;SD1,269,2,1,4,30,7,4148;PU1016,1016;LBC" + etx,
        {}, {{{plu(1016, 1016), plu(1016 + 280, 1016), plu(1016 + 280, 1016 + 320), plu(1016, 1016 + 320)}, 0.02, 0.9}}},
+      {"DI 1,1 turns an outline font's letters to 45 degrees", "",
+       "IN;SP1;SD1,21,2,1,4,30,7,4148;DI1,1;PU1016,1016;LBHH" + etx,
+       // The two letters' cells turned: 650 plu along the label, 340 up.
+       {}, {{{plu(1016, 1016 - 57), plu(1016 + 488, 1016 + 431), plu(1016 + 219, 1016 + 700), plu(1016 - 269, 1016 + 212)},
+             0.02, 0.9}}},
       {"TD 1 prints a control byte as a character of the font", "", "IN;SP1;TD1;PU1016,1016;LB\x01H" + etx,
        {}, {{label_box(1016 + 1016 / 9.0, 1), 0.1, 0.9}}},
       {"MC 1,90 (P xor D) keeps the page under black ink", "",
@@ -348,9 +353,16 @@ TEST(Hpgl, LabelsInOutlineFontsArePlacedByTheBoxThePrinterMeasures) {
       {"LO 2 with both fonts: one baseline, half of the larger letters' height below the pen; the alternate "
        "font starts where the standard one ends",
        "LO2;" + at_pen + "LBH\x0eH\x0f" + etx, {0, h_advance}, {0.75 * em, 0.75 * em}},
+      {"DI 1,1: the letters follow one another at 45 degrees", "DI1,1;" + at_pen + "LBHH" + etx,
+       {0, h_advance / std::numbers::sqrt2}, {0, -h_advance / std::numbers::sqrt2}},
       {"LO 4: the pen stays where it was, the next label centred on it too", "LO4;" + at_pen + "LBH" + etx + "LBH" + etx,
        {-h_advance / 2, -h_advance / 2}, {0, 0}},
   };
+  // Not drawn at the nearest quarter turn: turned as the label is.
+  const std::vector<preview::TextRun> turned = label_runs(font + "DI1,1;LBH" + etx + "DI-1,2;LBH" + etx);
+  ASSERT_EQ(turned.size(), 2u);
+  EXPECT_EQ(turned[0].direction, 45);
+  EXPECT_EQ(turned[1].direction, 117);  // atan2(2, -1)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<preview::TextRun> runs = label_runs(font + ref + c.hpgl);
