@@ -15,6 +15,10 @@ char32_t cp437(std::uint8_t byte);
 // HP Roman-8, the LaserJet's default symbol set (8U).
 char32_t roman8(std::uint8_t byte);
 
+// HP Math-8 (8M), the LaserJet's mathematical symbol set; control codes
+// and the pieces of its composite characters are blanks.
+char32_t math8(std::uint8_t byte);
+
 // An Epson international character set (ESC R n): the twelve codes
 // 0x23 0x24 0x40 0x5B-0x5E 0x60 0x7B-0x7E that differ between countries
 // (0 USA, 1 France, 2 Germany, 3 UK, 4 Denmark I, 5 Sweden, 6 Italy,

@@ -48,7 +48,7 @@ void PageFeeder::put_text(TextRun run) {
            last.width == run.width && last.face == run.face && last.style == run.style &&
            std::int64_t{last.x} + h.x * along == run.x && std::int64_t{last.baseline} + h.y * along == run.baseline;
   };
-  if (run.text.size() == 1 && !runs_.empty() && inside(0) && continues(runs_.back())) {
+  if (run.text.size() == 1 && run.direction % 90 == 0 && !runs_.empty() && inside(0) && continues(runs_.back())) {
     runs_.back().text += run.text[0];
     return;
   }

@@ -27,6 +27,7 @@
 namespace preview::hpgl {
 
 class Hpgl;
+struct LabelLayout;
 using Handler = void (Hpgl::*)();
 
 // A row of the command table. `raw` commands read their own parameters
@@ -172,9 +173,12 @@ class Hpgl final : private HpglState {
   void on_es();
   void on_td();
   void font_definition(LabelFont& f);
+  bool stick_font() const;
+  double em_plu() const;
   Vec cell_plu() const;  // the character cell: advance, line spacing
+  Vec label_direction() const;
   void label(const std::u32string& text);
-  void label_part(const std::u32string& text, bool draw, double length, double& line_run, double& longest);
+  void label_part(const std::u32string& text, LabelLayout& m);
 
   // While read() runs.
   std::span<const std::uint8_t> data_;

@@ -205,6 +205,7 @@ void Hpgl::on_df() {
   direction_relative_ = false;
   label_origin_ = fresh.label_origin_;
   text_path_ = 0;
+  line_feed_reversed_ = false;
   extra_space_ = extra_line_ = 0;
   transparent_data_ = false;
   transparent_ = true;

@@ -12,29 +12,18 @@
 #include "pages/hpgl.h"
 #include "pages/hpgl_stick_font.h"
 #include "pages/metrics.h"
+#include "pages/typefaces.h"
 
 namespace preview::hpgl {
 namespace {
 
-constexpr double page_units_per_cm = page_units_per_inch / 2.54;
 constexpr double page_units_per_point = page_units_per_inch / 72;
-// The cap height of the monospaced face, as a share of its em.
-constexpr double cap_height_em = 0.73;
 // Along a vertical text path, one character follows the last by this
 // share of the line spacing.
 constexpr double vertical_step = 0.75;
 
 Typeface face_of(const LabelFont& f) {
-  if (!f.proportional) return Typeface::fixed;
-  switch (f.typeface) {
-    case 5:
-    case 4101:
-    case 16901:
-    case 25093:
-      return Typeface::serif;
-    default:
-      return Typeface::sans;
-  }
+  return f.proportional ? proportional_face(f.typeface, f.weight) : Typeface::fixed;
 }
 
 // Bytes of a label that TD 1 makes characters, not controls, are kept
@@ -46,6 +35,7 @@ constexpr char32_t transparent_base = 0xF000;
 // set the preview has no table for is read as Roman-8.
 char32_t label_glyph(int set, std::uint8_t b) {
   if (set == 10 * 32 + 'U' - 64) return cp437(b);
+  if (set == 8 * 32 + 'M' - 64) return b < 0x20 ? 0 : math8(b);
   if (b < 0x20) return 0;
   if (b < 0x80) return b;
   if (set == 'N' - 64) return b < 0xA0 ? 0 : b;
@@ -55,142 +45,194 @@ char32_t label_glyph(int set, std::uint8_t b) {
 
 }  // namespace
 
+// The label's size as the printer measures it: stick fonts (typefaces 48
+// and 50, strokes of the pen) against their cell, other fonts against
+// their em.
+bool Hpgl::stick_font() const {
+  const LabelFont& f = alternate_selected_ ? alternate_ : standard_;
+  return f.typeface == 48 || f.typeface == 50;
+}
+
+// The em of the font selected in plu: its height in points, or SI's (SR's)
+// cap height half again.
+double Hpgl::em_plu() const {
+  const LabelFont& f = alternate_selected_ ? alternate_ : standard_;
+  if (size_w_ != 0 || size_h_ != 0) {
+    const double h = size_relative_ ? size_h_ / 100 * std::abs(p2_.y - p1_.y) : size_h_ * plu_per_mm * 10;
+    return 1.5 * std::abs(h);
+  }
+  return f.height / 72 * plu_per_inch;
+}
+
 // The character cell in plu: across, the advance from one character to
-// the next; down, the line spacing. SI gives the letters' width and cap
-// height in cm, SR in percent of P2 - P1; the cell is half as wide again
-// as the letter and twice as high. Without either, the font's pitch and
-// height.
+// the next (and the unit of ES); down, the line spacing. SI gives the
+// letters' width and cap height in cm, SR in percent of P2 - P1; the cell
+// is half as wide again as the letter. A stick font's cell is twice as
+// high as its letters, another font's line spacing 1.2 of its em; a
+// proportional font's unit across is a third of its em.
 Vec Hpgl::cell_plu() const {
   const LabelFont& f = alternate_selected_ ? alternate_ : standard_;
   const double plu_per_cm = plu_per_mm * 10;
-  if (size_w_ != 0 || size_h_ != 0) {
-    if (size_relative_) {
-      return {1.5 * size_w_ / 100 * std::abs(p2_.x - p1_.x), 2 * size_h_ / 100 * std::abs(p2_.y - p1_.y)};
-    }
-    return {1.5 * size_w_ * plu_per_cm, 2 * size_h_ * plu_per_cm};
+  const bool sized = size_w_ != 0 || size_h_ != 0;
+  double across = plu_per_inch / std::max(f.pitch, 0.1);
+  if (sized) across = 1.5 * size_w_ * (size_relative_ ? std::abs(p2_.x - p1_.x) / 100 : plu_per_cm);
+  if (stick_font()) {
+    if (sized) return {across, 2 * size_h_ * (size_relative_ ? std::abs(p2_.y - p1_.y) / 100 : plu_per_cm)};
+    return {across, 1.33 * f.height / 72 * plu_per_inch};
   }
-  return {plu_per_inch / std::max(f.pitch, 0.1), 1.33 * f.height / 72 * plu_per_inch};
+  if (!sized && f.proportional) across = em_plu() / 3;
+  return {across, 1.2 * em_plu()};
 }
 
-// The characters of a label from the pen on, in the label's direction;
-// the pen ends after the last. CR goes back to where the line began, LF
-// one line down, BS one character back.
+// The direction of the labels (DI, DR) as a unit vector in plu.
+Vec Hpgl::label_direction() const {
+  Vec dir = direction_;
+  if (direction_relative_) dir = {dir.x / 100 * (p2_.x - p1_.x), dir.y / 100 * (p2_.y - p1_.y)};
+  const double len = std::hypot(dir.x, dir.y);
+  return len > 0 && std::isfinite(len) ? Vec{dir.x / len, dir.y / len} : Vec{1, 0};
+}
+
+// What the first pass over a label measures (without ink) and the second
+// carries from one font's part to the next. Lengths in plu.
+struct LabelLayout {
+  bool draw = false;
+  Vec at{};          // the next character's origin
+  Vec line_start{};  // where CR returns to
+  Vec fed{};         // the line feeds so far
+  double run = 0;    // along the path, on this line
+  double longest = 0;
+  // The letters' height LO places by: each font's, the largest along a
+  // line; down a vertical path the sum of those after the first.
+  double height = 0;
+  double line_heights = 0;
+  double vertical_heights = 0;
+  bool line_started = false;
+  double widest = 0;  // the widest advance, across a vertical path
+  // Down a path, each character is set one step of the character before
+  // it below that one (the first, its own step below the line's top).
+  Vec pending{};
+  bool pending_set = false;
+};
+
+// The characters of a label from the pen on, in the label's direction.
+// CR goes back to where the line began, LF one line on (a quarter turn
+// clockwise from the path), BS one character back.
 // LO places the label as a whole, its parts in both fonts together: a
-// first pass without ink measures its longest line along the path.
+// first pass without ink measures it. Its box is the longest line along
+// the path and the letters' height across it (along a vertical path: the
+// widest character across, three quarters of the letters after the first
+// along); LO 11 to 19 move it off by a third of that height both ways.
+// The pen then stands where the label ends when LO put it at the label's
+// start, and stays where it was otherwise.
 void Hpgl::label(const std::u32string& text) {
   if (white_pen()) return;
   const bool was_alternate = alternate_selected_;
   const Vec pen = pen_;
-  double longest = 0;
-  for (const bool draw : {false, true}) {
-    pen_ = pen;
+  const auto parts = [&](LabelLayout& m) {
     alternate_selected_ = was_alternate;
-    double run = 0;
     std::size_t from = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
       if (i < text.size() && text[i] != U'\x0e' && text[i] != U'\x0f') continue;
-      if (i > from) label_part(text.substr(from, i - from), draw, from == 0 && draw ? longest : -1, run, longest);
+      if (i > from) label_part(text.substr(from, i - from), m);
       if (i < text.size()) alternate_selected_ = text[i] == U'\x0e';
       from = i + 1;
     }
+  };
+  LabelLayout measure;
+  measure.at = measure.line_start = pen;
+  parts(measure);
+
+  const Vec d = label_direction();
+  const Vec up{-d.y, d.x};
+  const bool vertical = text_path_ == 1 || text_path_ == 3;
+  const int lo = label_origin_ > 10 ? label_origin_ - 10 : label_origin_;
+  const double frac = lo <= 3 ? 0 : lo <= 6 ? 0.5 : 1;  // the pen across: left, centre, right
+  const int row = (lo - 1) % 3;                         // and up: bottom, middle, top
+  const double h = vertical ? 0.75 * measure.vertical_heights : measure.height;
+  const double off = label_origin_ > 10 ? h / 3 : 0;
+  const double across_off = lo <= 3 ? off : lo >= 7 ? -off : 0;
+  const double up_off = row == 0 ? off : row == 2 ? -off : 0;
+  double across = across_off;
+  double along_up = up_off - row / 2.0 * h;
+  if (!vertical) {
+    const double sign = text_path_ == 2 ? -1 : 1;
+    across += sign > 0 ? -frac * measure.longest : (1 - frac) * measure.longest;
+  } else {
+    across -= frac * measure.widest;
+    if (text_path_ == 1) along_up += measure.longest;
   }
+  const Vec shift{d.x * across + up.x * along_up, d.y * across + up.y * along_up};
+
+  LabelLayout paint;
+  paint.draw = true;
+  paint.at = paint.line_start = {pen.x + shift.x, pen.y + shift.y};
+  parts(paint);
   alternate_selected_ = was_alternate;
+
+  const bool at_start = vertical ? (text_path_ == 1 ? row == 2 : row == 0) : (text_path_ == 2 ? lo >= 7 : lo <= 3);
+  const Vec path = text_path_ == 0 ? d : text_path_ == 1 ? Vec{-up.x, -up.y} : text_path_ == 2 ? Vec{-d.x, -d.y} : up;
+  const double run = at_start ? paint.run : 0;
+  pen_ = {pen.x + paint.fed.x + path.x * run, pen.y + paint.fed.y + path.y * run};
 }
 
-// One part of a label in one font. `length` is the label's longest line
-// along its path in plu (negative: the label began before this part);
-// `run` and `longest` measure the lines as they go.
-void Hpgl::label_part(const std::u32string& text, bool draw, double length, double& line_run, double& longest) {
+// One part of a label in one font, measured or drawn (`m.draw`).
+void Hpgl::label_part(const std::u32string& text, LabelLayout& m) {
   const LabelFont& f = alternate_selected_ ? alternate_ : standard_;
   const Vec cell = cell_plu();
-  // The direction of the text in plu, and on the page.
-  Vec dir = direction_;
-  if (direction_relative_) dir = {dir.x / 100 * (p2_.x - p1_.x), dir.y / 100 * (p2_.y - p1_.y)};
-  const double len = std::hypot(dir.x, dir.y);
-  dir = len > 0 ? Vec{dir.x / len, dir.y / len} : Vec{1, 0};
+  const bool stick = stick_font();
+  const Vec dir = label_direction();
   const Vec along{dir.x * cell.x, dir.y * cell.x};
   const Vec down{dir.y * cell.y, -dir.x * cell.y};
   // The path of the text (DV): each character's step, and the step of a
   // line feed. Along a vertical path the letters stay upright and follow
-  // one another at the letters' height; lines then go on to the left.
-  // ES adds its share of a cell to either step.
+  // one another at 3/4 of the line spacing; lines go on a quarter turn
+  // clockwise from the path (DV's second parameter 1: the other way), by
+  // the line spacing, or across a vertical path by the em of a font (a
+  // stick font: its cell's height). ES adds its share of a cell to
+  // either step.
   const bool vertical = text_path_ == 1 || text_path_ == 3;
   const double sign = text_path_ == 1 || text_path_ == 2 ? -1 : 1;
   const double vstep = vertical_step * (1 + extra_space_);
   const Vec path_step = vertical ? Vec{-down.x * vstep * sign, -down.y * vstep * sign}
                                  : Vec{along.x * sign * (1 + extra_space_), along.y * sign * (1 + extra_space_)};
-  const double line_k = 1 + extra_line_;
-  const Vec line_step = vertical ? Vec{-along.x / cell.x * cell.y * line_k, -along.y / cell.x * cell.y * line_k}
-                                 : Vec{down.x * line_k, down.y * line_k};
-  // Leftwards and downwards, a character stands before the pen's point.
-  const bool step_first = sign < 0;
+  const double step_len = std::hypot(path_step.x, path_step.y);
+  const Vec unit_step = step_len > 0 ? Vec{path_step.x / step_len, path_step.y / step_len} : Vec{1, 0};
+  const double line_k = (1 + extra_line_) * (line_feed_reversed_ ? -1 : 1);
+  const double line_len = (vertical && !stick ? cell.y / 1.2 : cell.y) * line_k;
+  const Vec line_step{unit_step.y * line_len, -unit_step.x * line_len};
+  // Leftwards, a character stands before the pen's point; downwards, one
+  // step of the character before it (or its own) below that one.
+  const bool step_first = text_path_ == 2;
+  const bool downwards = text_path_ == 1;
   const Vec o = to_page({0, 0});
   const Vec a = to_page(along);
+  // The letters turned to the label's direction on the page, to the
+  // whole degree.
   const double degrees = std::atan2(-(a.y - o.y), a.x - o.x) * 180 / std::numbers::pi;
-  const int quarter = static_cast<int>(std::lround(degrees / 90)) & 3;
+  const auto turn = static_cast<std::uint16_t>(((std::lround(std::isfinite(degrees) ? degrees : 0) % 360) + 360) % 360);
 
   // The size of the letters on the page.
   const double advance_page = std::hypot(a.x - o.x, a.y - o.y);
-  double em = f.height * page_units_per_point;
-  double em_across = 0;
-  if (size_w_ != 0 || size_h_ != 0) {
-    const Vec b = to_page({down.x / 2, down.y / 2});
-    em = std::hypot(b.x - o.x, b.y - o.y) / cap_height_em;
-    em_across = advance_page / 1.5 / advance_em(Typeface::fixed, TextStyle{}, U'M');
-  }
+  const double page_per_plu = cell.x > 0 ? advance_page / cell.x : 0;
+  const double em_p = em_plu();
+  const bool sized = size_w_ != 0 || size_h_ != 0;
+  const double em = sized ? em_p * page_per_plu : f.height * page_units_per_point;
+  const double em_across = sized ? advance_page / 1.5 / advance_em(Typeface::fixed, TextStyle{}, U'M') : 0;
+  // The letters' height LO places by: three quarters of the em, or of a
+  // stick font's cell 0.44.
+  const double letter_height = stick ? 0.44 * cell.y : 0.75 * em_p;
+  const Typeface face = face_of(f);
+  const TextStyle style{f.weight >= 3, f.posture != 0};
 
-  // The label's place against the pen: LO 1 to 9 the pen at the left,
-  // centre or right end (1-3, 4-6, 7-9) of the bottom, middle or top
-  // (1, 2, 3) of the label; 11 to 19 the same half a character further off.
-  const int lo = label_origin_ > 10 ? label_origin_ - 10 : label_origin_;
-  // Where the pen is along the label's width (0 left, 1/2 centre, 1 right)
-  // and height (0 bottom, 1 middle, 2 top).
-  const double frac = lo <= 3 ? 0 : lo <= 6 ? 0.5 : 1;
-  const int row = (lo - 1) % 3;
-  const double off = label_origin_ > 10 ? 0.5 : 0;
-  const double step_len = std::hypot(path_step.x, path_step.y);
-  const Vec unit_step = step_len > 0 ? Vec{path_step.x / step_len, path_step.y / step_len} : Vec{1, 0};
-  const double along_len = std::max(length, 0.0);
-  const double edge_off = lo <= 3 ? off : lo >= 7 ? -off : 0;
-  // Across the path each part is shifted on its own (and the pen left
-  // unshifted after it); along the path the label as a whole.
-  Vec cross{};
-  Vec along_shift{};
-  const auto shift = [&](Vec v, double k) { cross = {cross.x + v.x * k, cross.y + v.y * k}; };
-  const auto shift_along = [&](double k) { along_shift = {unit_step.x * k, unit_step.y * k}; };
-  if (!vertical) {
-    // Along the path by the label's length: a leftward label ends at its
-    // left edge. Down from the pen to the baseline: none at the bottom,
-    // half the letters' height (a quarter cell) at the middle, all of it
-    // at the top; LO 11 to 19 half a cell further away from the pen.
-    shift_along(sign > 0 ? -frac * along_len : -(1 - frac) * along_len);
-    shift(along, edge_off);
-    shift(down, 0.25 * row + (row == 0 ? -off / 2 : row == 2 ? off / 2 : 0));
-  } else {
-    // A vertical label is one character wide and `length` high: LO's
-    // left, centre and right go across the letters, its bottom, middle
-    // and top along the path (a downward label's bottom is its end).
-    shift(along, -frac + edge_off);
-    const double up_share = sign > 0 ? row / 2.0 : (2 - row) / 2.0;
-    shift_along(-up_share * along_len);
-    shift(down, row == 0 ? -off / 2 : row == 2 ? off / 2 : 0);
-  }
-  const Vec start = length >= 0 ? Vec{pen_.x + cross.x + along_shift.x, pen_.y + cross.y + along_shift.y}
-                                : Vec{pen_.x + cross.x, pen_.y + cross.y};
-  const auto measure = [&](Vec step, double k) {
-    line_run += k * (step.x * unit_step.x + step.y * unit_step.y);
-    longest = std::max(longest, line_run);
-  };
   // Characters whose origin lies outside the picture frame (and the
   // window of IW) are clipped away, as the printer clips all it plots.
   const Rect clip = clip_on_page();
   const auto clipped = [&](Vec p) {
     return p.x < clip.x || p.y < clip.y || p.x > std::int64_t{clip.x} + clip.w || p.y > std::int64_t{clip.y} + clip.h;
   };
-  // The stick fonts (typefaces 48 and 50) are strokes of the pen, one path
-  // a label: the letter two thirds of its cell wide, its cap height half
-  // the cell's height.
-  const bool stick = f.typeface == 48 || f.typeface == 50;
+  // The stick fonts are strokes of the pen, one path a label part: the
+  // letter two thirds of its cell wide, its cap height half the cell's
+  // height.
   Path strokes = stroke_style();
   strokes.ends = LineEnd::round;
   strokes.joins = LineJoin::round;
@@ -214,65 +256,82 @@ void Hpgl::label_part(const std::u32string& text, bool draw, double length, doub
       starts = false;
     }
   };
-  Vec line_start = start;
-  Vec at = start;
+  const auto new_line = [&] {
+    m.run = 0;
+    m.pending_set = false;
+    m.line_started = false;
+    m.line_heights = 0;
+  };
   for (const char32_t c : text) {
     if (c == U'\r') {
-      at = line_start;
-      line_run = 0;
+      m.at = m.line_start;
+      new_line();
       continue;
     }
     if (c == U'\n') {
-      line_run = 0;
-      line_start = {line_start.x + line_step.x, line_start.y + line_step.y};
-      at = {at.x + line_step.x, at.y + line_step.y};
+      m.line_start = {m.line_start.x + line_step.x, m.line_start.y + line_step.y};
+      m.at = {m.at.x + line_step.x, m.at.y + line_step.y};
+      m.fed = {m.fed.x + line_step.x, m.fed.y + line_step.y};
       continue;
     }
     if (c == U'\b') {
-      at = {at.x - path_step.x, at.y - path_step.y};
-      measure(path_step, -1);
+      m.at = {m.at.x - path_step.x, m.at.y - path_step.y};
+      m.run -= step_len;
       continue;
     }
     if (c < U' ') continue;
     const auto byte = static_cast<std::uint8_t>(c >= transparent_base ? c - transparent_base : c);
     const char32_t glyph = label_glyph(f.symbol_set, byte);
-    if (stick) {
-      measure(path_step, 1);
-      if (step_first) at = {at.x + path_step.x, at.y + path_step.y};
-      if (glyph > U' ' && draw) stroke_letter(at, glyph);
-      if (!step_first) at = {at.x + path_step.x, at.y + path_step.y};
-      continue;
-    }
+    const char32_t shown = glyph > U' ' ? glyph : U' ';
+    const double advance_plu = !stick && f.proportional && !sized ? advance_em(face, style, shown) * em_p : cell.x;
     Vec step = path_step;
-    if (f.proportional && em_across == 0 && !vertical) {
-      const double k = advance_page > 0 ? advance_em(face_of(f), TextStyle{f.weight >= 3, f.posture != 0}, glyph > U' ' ? glyph : U' ') * em / advance_page : 0;
+    if (!stick && f.proportional && !sized && !vertical) {
+      const double k = cell.x > 0 ? advance_plu / cell.x : 0;
       step = {along.x * sign * (k + extra_space_), along.y * sign * (k + extra_space_)};
     }
-    measure(step, 1);
-    if (step_first) at = {at.x + step.x, at.y + step.y};
-    const Vec p = to_page(at);
+    // Measured as the printer measures the label for LO.
+    m.run += std::hypot(step.x, step.y);
+    m.longest = std::max(m.longest, m.run);
+    m.height = std::max(m.height, letter_height);
+    if (m.line_started) m.line_heights += letter_height;
+    m.line_started = true;
+    m.vertical_heights = std::max(m.vertical_heights, m.line_heights);
+    m.widest = std::max(m.widest, advance_plu);
+
+    if (step_first) m.at = {m.at.x + step.x, m.at.y + step.y};
+    if (downwards) {
+      const Vec s = m.pending_set ? m.pending : step;
+      m.at = {m.at.x + s.x, m.at.y + s.y};
+      m.pending = step;
+      m.pending_set = true;
+    }
+    const Vec origin = m.at;
+    if (!step_first && !downwards) m.at = {m.at.x + step.x, m.at.y + step.y};
+    if (!m.draw || glyph <= U' ') continue;
+    if (stick) {
+      stroke_letter(origin, glyph);
+      continue;
+    }
+    const Vec p = to_page(origin);
+    if (paper_ == nullptr || clipped(p)) continue;
     TextRun run;
     run.x = page_unit(p.x);
     run.baseline = page_unit(p.y);
     run.pitch = static_cast<std::int32_t>(std::clamp(std::round(advance_page), 1.0, 1e6));
     run.size = static_cast<std::int32_t>(std::clamp(std::round(em), 1.0, 1e6));
-    run.face = face_of(f);
-    run.style.bold = f.weight >= 3;
-    run.style.italic = f.posture != 0;
-    run.direction = static_cast<std::uint16_t>(90 * quarter);
+    run.face = face;
+    run.style = style;
+    run.direction = turn;
     run.text.assign(1, glyph);
-    if (f.proportional && em_across == 0) {
+    if (f.proportional && !sized) {
       run.width = run.size;
-      const double w = advance_em(run.face, run.style, glyph > U' ' ? glyph : U' ') * em;
-      run.pitch = static_cast<std::int32_t>(std::clamp(std::round(w), 1.0, 1e6));
+      run.pitch = static_cast<std::int32_t>(std::clamp(std::round(advance_plu * page_per_plu), 1.0, 1e6));
     } else if (em_across > 0) {
       run.width = static_cast<std::int32_t>(std::clamp(std::round(em_across), 1.0, 1e6));
     }
-    if (glyph > U' ' && draw && paper_ != nullptr && !clipped(p)) paper_->put_text(std::move(run));
-    if (!step_first) at = {at.x + step.x, at.y + step.y};
+    paper_->put_text(std::move(run));
   }
-  if (stick && draw && strokes.points.size() >= 2) put_path(std::move(strokes));
-  pen_ = {at.x - cross.x, at.y - cross.y};
+  if (stick && m.draw && strokes.points.size() >= 2) put_path(std::move(strokes));
 }
 
 // LB text, up to the terminator (DT): the bytes in the font's symbol set.
@@ -343,6 +402,7 @@ void Hpgl::on_dr() {
 void Hpgl::on_dv() {
   const int n = int_arg(0, 0);
   text_path_ = n >= 0 && n <= 3 ? n : 0;
+  line_feed_reversed_ = int_arg(1, 0) == 1;
 }
 
 // ES chars[,lines]: extra space between characters and lines, in cells.

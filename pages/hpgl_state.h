@@ -138,6 +138,7 @@ struct HpglState {
   bool direction_relative_ = false;
   int label_origin_ = 1;
   int text_path_ = 0;  // DV: 0 right, 1 down, 2 left, 3 up, against the label's direction
+  bool line_feed_reversed_ = false;  // DV n,1: line feeds a quarter turn the other way
   double extra_space_ = 0;  // ES: added to each character's advance, in cells
   double extra_line_ = 0;   // and to each line feed
   bool transparent_data_ = false;  // TD 1: control bytes in labels are characters

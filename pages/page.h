@@ -133,7 +133,9 @@ struct TextRun {
   Typeface face = Typeface::fixed;
   TextStyle style;
   std::u32string text;  // as Unicode, one code point a cell; U+0020 leaves the cell blank
-  std::uint16_t direction = 0;  // degrees counter-clockwise: 0, 90, 180, 270
+  // Degrees counter-clockwise: 0, 90, 180, 270; an HP-GL/2 label's letters
+  // any whole degree (a run of one character).
+  std::uint16_t direction = 0;
 
   bool operator==(const TextRun&) const = default;
 };

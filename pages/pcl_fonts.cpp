@@ -6,29 +6,11 @@
 #include <utility>
 
 #include "pages/metrics.h"
+#include "pages/typefaces.h"
 
 namespace preview::pcl {
 
 namespace {
-
-// The face a typeface number is drawn with when its font is
-// proportional: the Times family with serifs, the rest (Univers,
-// Helvetica, Arial, ...) without.
-Typeface face_of(int typeface) {
-  switch (typeface) {
-    case 5:      // Times Roman
-    case 4101:   // CG Times
-    case 4197:   // Garamond
-    case 16901:  // Times New Roman
-    case 25093:  // Times
-    case 4140:   // Century Schoolbook
-    case 23:     // Century Schoolbook
-    case 4119:   // CG Century Schoolbook
-      return Typeface::serif;
-    default:
-      return Typeface::sans;
-  }
-}
 
 // The em of a fixed-spaced font, in points, times its pitch.
 constexpr double courier_em = 120;
@@ -93,7 +75,7 @@ std::int64_t Pcl::put_character(const FontRequest& f, std::uint8_t b, std::int64
   const double em = (f.proportional ? f.height : (f.typeface == 0 ? line_printer_em : courier_em) / f.pitch) *
                      units_per_point;
   if (f.proportional) {
-    run.face = face_of(f.typeface);
+    run.face = proportional_face(f.typeface, f.weight);
     run.width = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
     advance = std::max<std::int64_t>(1, std::llround(advance_em(run.face, run.style, run.text[0]) * em));
   }

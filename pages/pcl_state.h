@@ -30,6 +30,7 @@ constexpr int roman_8 = symbol_set(8, 'U');
 constexpr int pc_8 = symbol_set(10, 'U');
 constexpr int latin_1 = symbol_set(0, 'N');
 constexpr int ascii = symbol_set(0, 'U');
+constexpr int math_8 = symbol_set(8, 'M');
 
 // What a font selection asks for. A fixed-pitch font is drawn with the
 // monospaced type at the pitch asked for; a proportional one with a face

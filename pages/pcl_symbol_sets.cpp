@@ -9,6 +9,7 @@ namespace preview::pcl {
 
 char32_t symbol(int set, std::uint8_t b) {
   if (set == pc_8) return cp437(b);
+  if (set == math_8) return math8(b);
   if (b < 0x80) return b;
   if (set == latin_1) return b < 0xA0 ? U' ' : b;
   if (set == ascii) return U' ';

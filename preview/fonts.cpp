@@ -28,6 +28,12 @@ cairo::FontFace make_face(Typeface face, const TextStyle& s) {
                                                     s.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL));
 }
 
+cairo::FontFace make_signs_face(const TextStyle& s) {
+  return cairo::FontFace(cairo_toy_font_face_create("DejaVu Sans",
+                                                    s.italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+                                                    s.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL));
+}
+
 // UTF-8 of one code point.
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {

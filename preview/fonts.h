@@ -16,6 +16,10 @@ const char* font_family(Typeface face);
 // The face of that family for a style, found through fontconfig.
 cairo::FontFace make_face(Typeface face, const TextStyle& style);
 
+// The face the signs of the mathematical symbol sets that Liberation
+// lacks (arrows, set and logic signs, ...) are drawn with: DejaVu Sans.
+cairo::FontFace make_signs_face(const TextStyle& style);
+
 // cairo and fontconfig keep the fonts they have loaded in caches of their
 // own for the life of the process. This gives them back, so that a leak
 // check sees only the program's own memory: for a program's main (or a

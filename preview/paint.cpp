@@ -390,10 +390,18 @@ class Fonts {
                                      look == Look::grid ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
   }
 
-  cairo_font_face_t* face(Typeface type, const TextStyle& s) {
-    const std::size_t i = static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
+  // The faces by index: three kinds of type, each in four styles, and
+  // last the face of the signs the proportional faces lack.
+  static std::size_t index_of(Typeface type, const TextStyle& s) {
+    return static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
+  }
+  static constexpr std::size_t signs = 3;
+  static std::size_t signs_index(const TextStyle& s) { return signs * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0); }
+
+  cairo_font_face_t* face(Typeface type, const TextStyle& s) { return face_at(index_of(type, s), type, s); }
+  cairo_font_face_t* face_at(std::size_t i, Typeface type, const TextStyle& s) {
     if (!faces_[i]) {
-      faces_[i] = make_face(type, s);
+      faces_[i] = i >= signs * 4 ? make_signs_face(s) : make_face(type, s);
     }
     return faces_[i].get();
   }
@@ -407,7 +415,10 @@ class Fonts {
   // share a few sizes. Null when cairo cannot make it.
   cairo_scaled_font_t* scaled(Typeface type, const TextStyle& s, double size_x, double size_y,
                               const cairo_matrix_t& ctm) {
-    const std::size_t i = static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
+    return scaled_at(index_of(type, s), type, s, size_x, size_y, ctm);
+  }
+  cairo_scaled_font_t* scaled_at(std::size_t i, Typeface type, const TextStyle& s, double size_x, double size_y,
+                                 const cairo_matrix_t& ctm) {
     for (const Scaled& f : scaled_) {
       if (f.face == i && f.size_x == size_x && f.size_y == size_y && f.ctm.xx == ctm.xx && f.ctm.xy == ctm.xy &&
           f.ctm.yx == ctm.yx && f.ctm.yy == ctm.yy) {
@@ -416,7 +427,7 @@ class Fonts {
     }
     cairo_matrix_t font_matrix;
     cairo_matrix_init_scale(&font_matrix, size_x, size_y);
-    cairo::ScaledFont font(cairo_scaled_font_create(face(type, s), &font_matrix, &ctm, options_.get()));
+    cairo::ScaledFont font(cairo_scaled_font_create(face_at(i, type, s), &font_matrix, &ctm, options_.get()));
     if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     scaled_.push_back(Scaled{i, size_x, size_y, ctm, std::move(font)});
     return scaled_.back().font.get();
@@ -426,7 +437,9 @@ class Fonts {
   // style `s`), or nothing when the face has none. A glyph's index does
   // not depend on the size: each character is looked up once a paint.
   std::optional<unsigned long> glyph(cairo_scaled_font_t* font, Typeface type, const TextStyle& s, char32_t c) {
-    const std::size_t i = static_cast<std::size_t>(type) * 4 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0);
+    return glyph_at(font, index_of(type, s), c);
+  }
+  std::optional<unsigned long> glyph_at(cairo_scaled_font_t* font, std::size_t i, char32_t c) {
     // The first 256 code points, nearly all of a page's text, looked up in
     // a table; the rest in a map.
     if (c < latin.size()) {
@@ -453,7 +466,7 @@ class Fonts {
     if (cairo_scaled_font_text_to_glyphs(font, 0, 0, one.data(), static_cast<int>(one.size()), &g, &n, nullptr,
                                          nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
         n == 1) {
-      found = g[0].index;
+      if (g[0].index != 0) found = g[0].index;  // glyph 0 is the face's missing-character box
     }
     cairo_glyph_free(g);
     return found;
@@ -467,13 +480,13 @@ class Fonts {
     t.fill(unknown);
     return t;
   }();
-  std::array<Latin, 12> latin_ = [] {
-    std::array<Latin, 12> t;
+  std::array<Latin, 16> latin_ = [] {
+    std::array<Latin, 16> t;
     t.fill(latin);
     return t;
   }();
   cairo::FontOptions options_;
-  std::array<cairo::FontFace, 12> faces_;
+  std::array<cairo::FontFace, 16> faces_;
   struct Scaled {
     std::size_t face;
     double size_x;
@@ -482,7 +495,7 @@ class Fonts {
     cairo::ScaledFont font;
   };
   std::vector<Scaled> scaled_;
-  std::array<std::unordered_map<char32_t, std::optional<unsigned long>>, 12> glyphs_;
+  std::array<std::unordered_map<char32_t, std::optional<unsigned long>>, 16> glyphs_;
 };
 
 // Runs in a row drawn in one font go to cairo as one call, a cluster a
@@ -491,18 +504,25 @@ class Fonts {
 class TextBatch {
  public:
   // Adds the run's glyphs, in `font`; a run in another font first sends
-  // what is held.
+  // what is held. A sign a proportional face lacks is drawn in the signs'
+  // face (`signs`, made when first needed) at the same size.
+  template <typename Signs>
   void add(cairo_t* cr, cairo_scaled_font_t* font, const TextRun& run, const Placement& at, Fonts& fonts,
-           double strike_offset, double pitch) {
-    if (font != font_) flush(cr);
-    font_ = font;
+           double strike_offset, double pitch, Signs signs) {
     const double left = at.origin_x + run.x * at.scale_x;
     const double baseline = at.origin_y + run.baseline * at.scale_y;
-    const std::size_t utf8_from = utf8_.size();
-    const std::size_t glyphs_from = glyphs_.size();
     for (std::size_t i = 0; i < run.text.size(); ++i) {
-      const std::optional<unsigned long> index = fonts.glyph(font, run.face, run.style, run.text[i]);
+      cairo_scaled_font_t* in = font;
+      std::optional<unsigned long> index = fonts.glyph(font, run.face, run.style, run.text[i]);
+      if (!index && run.face != Typeface::fixed) {
+        in = signs();
+        if (in != nullptr) index = fonts.glyph_at(in, Fonts::signs_index(run.style), run.text[i]);
+      }
       if (!index) continue;  // a character the fonts do not hold leaves its cell blank
+      if (in != font_) {
+        flush(cr);
+        font_ = in;
+      }
       // Each character in its own cell of the printer's grid.
       glyphs_.push_back(cairo_glyph_t{*index, left + static_cast<double>(i) * pitch, baseline + strike_offset});
       if (run.text[i] < 0x80) {
@@ -511,16 +531,11 @@ class TextBatch {
         append_utf8(utf8_, run.text[i]);
       }
     }
-    if (glyphs_.size() == glyphs_from) return;
-    // The whole run is one cluster: in a PDF its text is kept as the text
-    // of the line, blanks included (an ActualText span), so that a reader
-    // that takes wide gaps between words for columns (pdftotext without
-    // -layout, search, copy) still gives the printed line back whole.
-    clusters_.push_back(cairo_text_cluster_t{static_cast<int>(utf8_.size() - utf8_from),
-                                             static_cast<int>(glyphs_.size() - glyphs_from)});
+    close_cluster();
   }
 
   void flush(cairo_t* cr) {
+    close_cluster();
     if (!glyphs_.empty()) {
       cairo_set_scaled_font(cr, font_);
       cairo_show_text_glyphs(cr, utf8_.data(), static_cast<int>(utf8_.size()), glyphs_.data(),
@@ -530,10 +545,26 @@ class TextBatch {
     utf8_.clear();
     glyphs_.clear();
     clusters_.clear();
+    utf8_from_ = glyphs_from_ = 0;
     font_ = nullptr;
   }
 
  private:
+  // The glyphs added since the last cluster are one: in a PDF its text is
+  // kept as the text of the line, blanks included (an ActualText span), so
+  // that a reader that takes wide gaps between words for columns
+  // (pdftotext without -layout, search, copy) still gives the printed
+  // line back whole.
+  void close_cluster() {
+    if (glyphs_.size() > glyphs_from_) {
+      clusters_.push_back(cairo_text_cluster_t{static_cast<int>(utf8_.size() - utf8_from_),
+                                               static_cast<int>(glyphs_.size() - glyphs_from_)});
+    }
+    utf8_from_ = utf8_.size();
+    glyphs_from_ = glyphs_.size();
+  }
+  std::size_t utf8_from_ = 0;
+  std::size_t glyphs_from_ = 0;
   cairo_scaled_font_t* font_ = nullptr;
   std::string utf8_;
   std::vector<cairo_glyph_t> glyphs_;
@@ -559,7 +590,9 @@ void show_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& fonts
   ctm.y0 = 0;
   cairo_scaled_font_t* font = fonts.scaled(run.face, run.style, size_x, size_y, ctm);
   if (font == nullptr) return;
-  batch.add(cr, font, run, at, fonts, strike_offset, pitch);
+  batch.add(cr, font, run, at, fonts, strike_offset, pitch, [&] {
+    return fonts.scaled_at(Fonts::signs_index(run.style), run.face, run.style, size_x, size_y, ctm);
+  });
 }
 
 // One run with its second strike and underline, as it reads.
@@ -598,12 +631,14 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style, Fonts& f
     // context turned counter-clockwise about the first character's origin,
     // so that the PDF keeps it as text. A quarter turn swaps the axes the
     // run's lengths are scaled along.
+    // Another angle (an HP-GL/2 label's letters) turns the run on a sheet
+    // of square units.
     const int quarters = run.direction / 90;
-    const bool quarter = quarters % 2 == 1;
+    const bool quarter = run.direction % 90 == 0 && quarters % 2 == 1;
     batch.flush(cr);
     cairo_save(cr);
     cairo_translate(cr, at.origin_x + run.x * at.scale_x, at.origin_y + run.baseline * at.scale_y);
-    cairo_rotate(cr, -quarters * std::numbers::pi / 2);
+    cairo_rotate(cr, run.direction % 90 == 0 ? -quarters * std::numbers::pi / 2 : -run.direction * std::numbers::pi / 180);
     // A matrix of exact 0 and 1, so that the grid look stays on its cells.
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);

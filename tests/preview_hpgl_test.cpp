@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "pages/metrics.h"
 #include "preview/print.h"
 #include "support/cli.h"
 #include "support/preview_support.h"
@@ -191,6 +192,22 @@ std::vector<Plot> plots() {
        {}, {{{plu(1016, 1016), plu(1129, 1016), plu(1129, 1341), plu(1016, 1341)}, 0.1, 0.9}}},
       {"ES 1 puts a cell between the characters", "", "IN;SP1;ES1;PU1016,1016;LBHH" + etx,
        {}, {{label_box(1016, 4), 0.05, 0.6}}},
+      {"DV 1 in an outline font: each letter 0.9 of the em below the last, the last on the pen", "",
+       "IN;SP1;SD1,21,2,1,4,30,7,4148;DV1;PU1016,1016;LBHH" + etx,
+       {}, {{{plu(1016, 1016), plu(1016 + 300, 1016), plu(1016 + 300, 1016 + 670), plu(1016, 1016 + 670)}, 0.05, 0.9}}},
+      {"LO 3 in an outline font: the letters' top, 3/4 of the em, at the pen", "",
+       "IN;SP1;SD1,21,2,1,4,30,7,4148;LO3;PU1016,1016;LBH" + etx,
+       {}, {{{plu(1016, 1016 - 320), plu(1016 + 300, 1016 - 320), plu(1016 + 300, 1016), plu(1016, 1016)}, 0.05, 0.9}}},
+      {"SO: the alternate font goes on where the standard one ends, on one baseline", "",
+       "IN;SP1;SD1,21,2,1,4,15,7,4148;AD1,21,2,1,4,30,7,4148;PU1016,1016;LBH\x0eH\x0f" + etx,
+       {}, {{{plu(1016, 1016), plu(1016 + 460, 1016), plu(1016 + 460, 1016 + 310), plu(1016, 1016 + 310)}, 0.05, 0.9}}},
+      {"Math-8 labels: C is a capital gamma", "", "IN;SP1;SD1,269,2,1,4,30,7,4148;PU1016,1016;LBC" + etx,
+       {}, {{{plu(1016, 1016), plu(1016 + 280, 1016), plu(1016 + 280, 1016 + 320), plu(1016, 1016 + 320)}, 0.02, 0.9}}},
+      {"DI 1,1 turns an outline font's letters to 45 degrees", "",
+       "IN;SP1;SD1,21,2,1,4,30,7,4148;DI1,1;PU1016,1016;LBHH" + etx,
+       // The two letters' cells turned: 650 plu along the label, 340 up.
+       {}, {{{plu(1016, 1016 - 57), plu(1016 + 488, 1016 + 431), plu(1016 + 219, 1016 + 700), plu(1016 - 269, 1016 + 212)},
+             0.02, 0.9}}},
       {"TD 1 prints a control byte as a character of the font", "", "IN;SP1;TD1;PU1016,1016;LB\x01H" + etx,
        {}, {{label_box(1016 + 1016 / 9.0, 1), 0.1, 0.9}}},
       {"MC 1,90 (P xor D) keeps the page under black ink", "",
@@ -303,6 +320,83 @@ TEST(Hpgl, PlotsLayInkWhereThePenAndTheFillMustAndNowhereElse) {
     }
     EXPECT_EQ(stray, 0);
   }
+}
+
+// The text runs of one HP-GL/2 job's page, in the order set.
+std::vector<preview::TextRun> label_runs(const std::string& hpgl) {
+  const preview::Interpretation r = pcl(esc + "E" + esc + "%0B" + hpgl + esc + "%0A\f");
+  if (r.pages.size() != 1) return {};
+  return r.pages[0].runs;
+}
+
+TEST(Hpgl, LabelsInOutlineFontsArePlacedByTheBoxThePrinterMeasures) {
+  // 20 point Univers (drawn sans-serif): an em of 1000/6 sheet units.
+  const std::string font = "IN;SP1;SD1,21,2,1,4,20,7,4148;AD1,21,2,1,4,40,7,4148;";
+  const double em = 20 * 600.0 / 72;
+  const std::string ref = "PU2032,3048;LBH" + etx;  // LO 1: the baseline's start at the pen
+  const std::string at_pen = "PU2032,3048;";
+  struct Case {
+    const char* name;
+    std::string hpgl;
+    std::vector<double> dx;  // each later run against the first (the reference), sheet units
+    std::vector<double> dy;
+  };
+  const double h_advance = preview::advance_em(preview::Typeface::sans, {}, U'H') * em;
+  const std::vector<Case> cases = {
+      {"a vertical label steps 0.9 of the em down, its last letter on the pen", "DV1;" + at_pen + "LBHHH" + etx,
+       {0, 0, 0}, {-1.8 * em, -0.9 * em, 0}},
+      {"upward, the first letter on the pen", "DV3;" + at_pen + "LBHH" + etx, {0, 0}, {0, -0.9 * em}},
+      {"LO 3 puts the letters' top, 3/4 of the em, at the pen", "LO3;" + at_pen + "LBH" + etx, {0}, {0.75 * em}},
+      {"LO 13 a third of that further off both ways", "LO13;" + at_pen + "LBH" + etx, {0.25 * em}, {em}},
+      {"LO 3 on a vertical path: 3/4 of 3/4 of the em for each letter after the first",
+       "DV3;LO3;" + at_pen + "LBHHH" + etx, {0, 0, 0}, {1.125 * em, 0.225 * em, -0.675 * em}},
+      {"LO 2 with both fonts: one baseline, half of the larger letters' height below the pen; the alternate "
+       "font starts where the standard one ends",
+       "LO2;" + at_pen + "LBH\x0eH\x0f" + etx, {0, h_advance}, {0.75 * em, 0.75 * em}},
+      {"DI 1,1: the letters follow one another at 45 degrees", "DI1,1;" + at_pen + "LBHH" + etx,
+       {0, h_advance / std::numbers::sqrt2}, {0, -h_advance / std::numbers::sqrt2}},
+      {"LO 4: the pen stays where it was, the next label centred on it too", "LO4;" + at_pen + "LBH" + etx + "LBH" + etx,
+       {-h_advance / 2, -h_advance / 2}, {0, 0}},
+  };
+  // Not drawn at the nearest quarter turn: turned as the label is.
+  const std::vector<preview::TextRun> turned = label_runs(font + "DI1,1;LBH" + etx + "DI-1,2;LBH" + etx);
+  ASSERT_EQ(turned.size(), 2u);
+  EXPECT_EQ(turned[0].direction, 45);
+  EXPECT_EQ(turned[1].direction, 117);  // atan2(2, -1)
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<preview::TextRun> runs = label_runs(font + ref + c.hpgl);
+    ASSERT_EQ(runs.size(), c.dx.size() + 1);
+    for (std::size_t i = 0; i < c.dx.size(); ++i) {
+      EXPECT_NEAR(runs[i + 1].x - runs[0].x, c.dx[i], 1.5) << "run " << i + 1;
+      EXPECT_NEAR(runs[i + 1].baseline - runs[0].baseline, c.dy[i], 1.5) << "run " << i + 1;
+    }
+  }
+}
+
+TEST(Hpgl, MathSymbolSetAndLightWeightsAreTheFontsThePrinterPicks) {
+  // Math-8 (8M, kind 1 value 269) in a label and in PCL text.
+  const std::vector<preview::TextRun> math = label_runs("IN;SP1;SD1,269,2,1,4,20,7,4148;PU1016,1016;LB!$'" + etx);
+  ASSERT_EQ(math.size(), 3u);
+  EXPECT_EQ(math[0].text, U"\u221A");
+  EXPECT_EQ(math[1].text, U"\u221E");
+  EXPECT_EQ(math[2].text, U"\u2032");
+  const preview::Interpretation text = pcl(esc + "E" + esc + "(8M" + esc + "(s1p12v0s0b4148T!a" + "\f");
+  ASSERT_EQ(text.pages.size(), 1u);
+  ASSERT_EQ(text.pages[0].runs.size(), 2u);
+  EXPECT_EQ(text.pages[0].runs[0].text, U"\u221A");
+  EXPECT_EQ(text.pages[0].runs[1].text, U"\u03B1");
+  // A stroke weight below medium, which no sans-serif family has, is the
+  // light serif whatever the typeface; medium Univers stays sans-serif.
+  const std::vector<preview::TextRun> light = label_runs("IN;SP1;SD1,21,2,1,4,20,6,-3,7,4148;LBH" + etx +
+                                                         "SD1,21,2,1,4,20,6,0,7,4148;LBH" + etx);
+  ASSERT_EQ(light.size(), 2u);
+  EXPECT_EQ(light[0].face, preview::Typeface::serif);
+  EXPECT_EQ(light[1].face, preview::Typeface::sans);
+  const preview::Interpretation pcl_light = pcl(esc + "E" + esc + "(s1p12v0s-3b4148TH" + "\f");
+  ASSERT_EQ(pcl_light.pages.size(), 1u);
+  ASSERT_EQ(pcl_light.pages[0].runs.size(), 1u);
+  EXPECT_EQ(pcl_light.pages[0].runs[0].face, preview::Typeface::serif);
 }
 
 TEST(Hpgl, StateIsKeptAcrossSwitchesAndPclBetweenRuns) {
