@@ -59,7 +59,10 @@ void check(const preview::Interpretation& r, std::size_t size, const preview::Sh
     const preview::Sheet& sheet = page.sheet;
     for (const preview::TextRun& run : page.runs) {
       fuzz::check(!run.text.empty() && run.pitch > 0 && run.size > 0, "a run of text without characters, pitch or size");
-      fuzz::check(run.direction % 90 == 0 && run.direction < 360, "a run of text in no print direction");
+      // A print direction turns whole lines by quarter turns; only a label's
+      // single letter may stand at any whole degree.
+      fuzz::check(run.direction < 360 && (run.direction % 90 == 0 || run.text.size() == 1),
+                  "a run of text in no print direction");
       const auto inside = [&](std::int64_t x, std::int64_t y) {
         return x >= 0 && x < sheet.printable_width && y >= -sheet.origin_y && y < sheet.height - sheet.origin_y;
       };
