@@ -158,8 +158,8 @@ void Hpgl::put_path(Path p) {
   const bool white_stays_white = (rop_ & 2) != 0;
   if (black_stays_black && white_stays_white) {
     const bool white_inverts = (rop_ & 32) == 0 && (rop_ & 16) != 0;
-    const bool patterned = p.filled && p.hatch_spacing == 0 && p.fill == Fill::shading && p.level < 100 &&
-                           p.tile.cells.empty();
+    const bool patterned =
+        p.filled && p.hatch_spacing == 0 && ((p.fill == Fill::shading && p.level < 100) || !p.tile.cells.empty());
     if (transparent_ || !white_inverts || !patterned) return;
     p.inverts = true;
   }

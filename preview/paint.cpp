@@ -380,11 +380,6 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
         hatch_lines(cr, p.clip, spacing, p.hatch_angle, p.hatch_through);
         if (p.cross_hatch) hatch_lines(cr, p.clip, spacing, p.hatch_angle + 90, p.hatch_through);
         cairo_stroke(cr);
-      } else if (!p.tile.cells.empty()) {
-        cairo_set_matrix(cr, &surface_units);
-        cairo::Pattern pattern = tile_pattern(cr, p.tile, at);
-        if (pattern) cairo_set_source(cr, pattern.get());
-        cairo_fill(cr);
       } else if (p.inverts) {
         // Ink where there was none and none where there was, under the
         // pattern's white cells: XOR of the page's coverage with theirs.
@@ -392,8 +387,16 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
         Area a;
         a.fill = Fill::shading;
         a.level = static_cast<std::uint8_t>(100 - std::min<int>(p.level, 100));
-        cairo::Pattern pattern =
-            a.level >= 100 ? cairo::Pattern{} : fill_pattern(cr, page.sheet, a, at, &p.hatch_through);
+        cairo::Pattern pattern;
+        if (!p.tile.cells.empty()) {
+          // A pattern of cells turns the page over under its white ones.
+          Tile white = p.tile;
+          for (std::uint32_t& c : white.cells) c = c == 0 || (c & 0xFFFFFFu) == white_rgb ? 0xFF000000u : 0;
+          a.level = 0;
+          pattern = tile_pattern(cr, white, at);
+        } else if (a.level < 100) {
+          pattern = fill_pattern(cr, page.sheet, a, at, &p.hatch_through);
+        }
         // The pictures of ink coverage hold ink alone, where XOR turns it
         // over; a PDF's page (and a colour picture's) is white paper,
         // which white turns over by its difference blend (the picture of
@@ -410,6 +413,11 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
           cairo_clip(cr);
           cairo_mask(cr, pattern.get());
         }
+      } else if (!p.tile.cells.empty()) {
+        cairo_set_matrix(cr, &surface_units);
+        cairo::Pattern pattern = tile_pattern(cr, p.tile, at);
+        if (pattern) cairo_set_source(cr, pattern.get());
+        cairo_fill(cr);
       } else if (p.fill == Fill::solid || (p.fill == Fill::shading && p.level >= 100)) {
         cairo_fill(cr);
       } else {
