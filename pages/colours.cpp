@@ -143,12 +143,14 @@ Tile tile_of(const UserPattern& p, const Palette& palette, std::uint32_t ink, bo
   t.cell_h = std::max(1, static_cast<int>(std::lround(static_cast<double>(sheet_units_per_inch) / p.y_resolution)));
   t.width = static_cast<std::uint16_t>(p.width);
   t.height = static_cast<std::uint16_t>(p.height);
-  t.cells.reserve(p.pixels.size());
+  std::vector<std::uint32_t> cells;
+  cells.reserve(p.pixels.size());
   for (const std::uint8_t v : p.pixels) {
     const std::uint32_t rgb = p.coloured ? palette.at(v) : (v != 0 ? ink : white_rgb);
     const bool none = rgb == white_rgb && white_transparent;
-    t.cells.push_back(none ? 0 : 0xFF000000u | rgb);
+    cells.push_back(none ? 0 : 0xFF000000u | rgb);
   }
+  t.cells = Cells(std::move(cells));
   return t;
 }
 

@@ -55,7 +55,8 @@ struct UserPattern {
   std::vector<std::uint8_t> pixels;  // row by row, one a pixel
 };
 
-inline constexpr int max_pattern_side = 4096;
+// A pattern is at most 1024 pixels a side (a LaserJet's are a few dozen).
+inline constexpr int max_pattern_side = 1024;
 std::optional<UserPattern> parse_user_pattern(std::span<const std::uint8_t> data);
 
 // The cells of `p` on the page: 1 bits (or indexes) in `ink` (or their

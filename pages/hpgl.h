@@ -64,8 +64,14 @@ class Hpgl final : private HpglState {
   void move_pen_to_page(Vec page);
   // The palette the pens take their colours from, and the user-defined
   // patterns, both PCL's own (ESC * r U, ESC * v W, ESC * v I; ESC * c W).
-  Palette& palette() { return palette_; }
-  std::map<int, UserPattern>& user_patterns() { return user_patterns_; }
+  Palette& palette() {
+    style_changed();
+    return palette_;
+  }
+  std::map<int, UserPattern>& user_patterns() {
+    style_changed();
+    return user_patterns_;
+  }
   const std::map<int, UserPattern>& user_patterns() const { return user_patterns_; }
 
  private:
@@ -134,6 +140,12 @@ class Hpgl final : private HpglState {
   // The pattern of FT or SV, `f`, as cells on the page; none when it has
   // none (solid, shading, hatch) or is not defined.
   Tile pattern_tile(const FillType& f) const;
+  Tile made_tile(const FillType& f) const;
+  // The last pattern made, for the style it was made in: the shapes
+  // filled with it share its cells.
+  mutable Tile last_tile_{};
+  mutable std::uint64_t last_tile_version_ = ~std::uint64_t{0};
+  mutable FillType last_tile_of_{};
   double pen_width_page() const;
   std::uint32_t pen_colour() const { return palette_.at(pen_number_); }
   // A white pen, and one that lays nothing: white is transparent in the

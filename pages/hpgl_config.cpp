@@ -63,6 +63,7 @@ void Hpgl::power_on(const Frame& given) {
   std::set<std::string> noted = std::move(noted_);
   static_cast<HpglState&>(*this) = HpglState{};
   noted_ = std::move(noted);
+  last_tile_version_ = ~std::uint64_t{0};
   frame_ = frame;
   default_p1_p2();
 }

@@ -115,6 +115,16 @@ Path Hpgl::fill_style() const {
 // pattern's those of its resolution; both are laid from the anchor
 // corner (AC), fixed to the page. A pattern not defined fills solid.
 Tile Hpgl::pattern_tile(const FillType& f) const {
+  if (last_tile_version_ == style_version_ && last_tile_of_.type == f.type && last_tile_of_.level == f.level) {
+    return last_tile_;
+  }
+  last_tile_version_ = style_version_;
+  last_tile_of_ = f;
+  last_tile_ = made_tile(f);
+  return last_tile_;
+}
+
+Tile Hpgl::made_tile(const FillType& f) const {
   const PathPoint anchor = page_point(to_page(anchor_), false);
   if (f.type == 2 || f.type == 11) {
     const auto it = raster_fills_.find(f.level);

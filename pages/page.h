@@ -9,8 +9,10 @@
 // cairo for both the pictures (preview/render.h) and the PDF.
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -143,6 +145,26 @@ struct TextRun {
 // cross-hatch patterns.
 enum class Fill : std::uint8_t { solid, shading, hatch };
 
+// The cells of a pattern, shared by every shape filled with it (a page
+// may hold thousands of them); equal when their cells are.
+class Cells {
+ public:
+  Cells() = default;
+  explicit Cells(std::vector<std::uint32_t> cells)
+      : cells_(std::make_shared<const std::vector<std::uint32_t>>(std::move(cells))) {}
+  std::size_t size() const { return cells_ ? cells_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  std::uint32_t operator[](std::size_t i) const { return (*cells_)[i]; }
+  const std::uint32_t* begin() const { return cells_ ? cells_->data() : nullptr; }
+  const std::uint32_t* end() const { return cells_ ? cells_->data() + cells_->size() : nullptr; }
+  friend bool operator==(const Cells& a, const Cells& b) {
+    return a.cells_ == b.cells_ || (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()));
+  }
+
+ private:
+  std::shared_ptr<const std::vector<std::uint32_t>> cells_;
+};
+
 // A pattern of cells laid over the whole page, fixed to it: the cell at
 // column i, row j covers (x + i * cell_w, y + j * cell_h) and repeats every
 // width cells across and height cells down. Each cell is 0xAARRGGBB: alpha
@@ -154,7 +176,7 @@ struct Tile {
   std::int32_t cell_h = 1;
   std::uint16_t width = 0;  // cells; 0 no pattern
   std::uint16_t height = 0;
-  std::vector<std::uint32_t> cells{};  // row by row from the top
+  Cells cells{};  // row by row from the top
   bool operator==(const Tile&) const = default;
 };
 

@@ -5,7 +5,9 @@
 
 namespace preview::pcl {
 
+// A job keeps up to 256 patterns, of 16 million pixels together.
 constexpr std::size_t max_patterns = 256;
+constexpr std::size_t max_pattern_pixels = std::size_t{1} << 24;
 
 bool Pcl::on_pattern_data(std::size_t at, const Parameter& p) {
   const std::size_t from = pos_;
@@ -13,6 +15,9 @@ bool Pcl::on_pattern_data(std::size_t at, const Parameter& p) {
   std::optional<UserPattern> pattern = parse_user_pattern(data_.subspan(from, pos_ - from));
   std::map<int, UserPattern>& patterns = hpgl_.user_patterns();
   if (!pattern || (patterns.size() >= max_patterns && !patterns.contains(pattern_id_))) return true;
+  std::size_t held = pattern->pixels.size();
+  for (const auto& [id, kept] : patterns) held += id == pattern_id_ ? 0 : kept.pixels.size();
+  if (held > max_pattern_pixels) return true;
   patterns[pattern_id_] = std::move(*pattern);
   return true;
 }

@@ -391,7 +391,9 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
         if (!p.tile.cells.empty()) {
           // A pattern of cells turns the page over under its white ones.
           Tile white = p.tile;
-          for (std::uint32_t& c : white.cells) c = c == 0 || (c & 0xFFFFFFu) == white_rgb ? 0xFF000000u : 0;
+          std::vector<std::uint32_t> cells;
+          for (const std::uint32_t c : p.tile.cells) cells.push_back(c == 0 || (c & 0xFFFFFFu) == white_rgb ? 0xFF000000u : 0);
+          white.cells = Cells(std::move(cells));
           a.level = 0;
           pattern = tile_pattern(cr, white, at);
         } else if (a.level < 100) {
