@@ -167,6 +167,15 @@ void Hpgl::put_path(Path p) {
   const bool black_stays_black = (rop_ & 1) == 0;
   const bool white_stays_white = (rop_ & 2) != 0;
   if (black_stays_black && white_stays_white) {
+    // A colour of its own is the pattern P of P xor D (90), primary by
+    // primary.
+    const bool plain = p.tile.cells.empty() && p.hatch_spacing == 0 &&
+                       (p.fill == Fill::solid || (p.fill == Fill::shading && p.level >= 100));
+    if (rop_ == 90 && p.colour != black_rgb && plain) {
+      p.xor_colour = true;
+      paper_->put_path(std::move(p));
+      return;
+    }
     const bool white_inverts = (rop_ & 32) == 0 && (rop_ & 16) != 0;
     const bool patterned =
         p.filled && p.hatch_spacing == 0 && ((p.fill == Fill::shading && p.level < 100) || !p.tile.cells.empty());

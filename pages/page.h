@@ -259,6 +259,10 @@ struct Path {
   // The pen's colour: white paints the page white (it covers what is
   // there), any other colour is ink in that colour.
   std::uint32_t colour = black_rgb;
+  // The colour goes through the raster operation P xor D: each of the
+  // page's primaries is turned over where the colour has it (white paper
+  // under red turns cyan, black turns red).
+  bool xor_colour = false;
   // A line in a shade or pattern (screened), or a shape filled with a
   // pattern of cells (a user-defined or raster fill pattern): the pattern
   // takes the place of `fill` and `level` when it has cells.

@@ -357,12 +357,16 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
     cairo_save(cr);
     // The pen's colour. On a picture of ink coverage white takes the ink
     // away under it (its source's alpha), any other colour is ink.
+    // Through P xor D, the colour turns the page's primaries over by a
+    // difference blend; a picture of ink coverage takes what it leaves
+    // for ink.
     if (p.colour != black_rgb) {
       if (paints_coverage(cr)) {
-        if (p.colour == white_rgb) cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        if (p.colour == white_rgb && !p.xor_colour) cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
       } else {
         cairo_set_source_rgb(cr, (p.colour >> 16 & 0xFF) / 255.0, (p.colour >> 8 & 0xFF) / 255.0,
                              (p.colour & 0xFF) / 255.0);
+        if (p.xor_colour) cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
       }
     }
     trace_path(cr, p);

@@ -236,6 +236,9 @@ std::vector<Plot> plots() {
        "IN;SP1;PW4;SV22,5;PU1016,1016;PD4064,1016;", {}, {{thick, 0.35, 0.65}}, 0, 8},
       {"FT 22 fills with a user-defined pattern", user_pattern(5, 100, stripes),
        "IN;SP1;FT22,5;PU1016,1016;RA3048,2032;", {}, {{box, 0.4, 0.6}}, 0, 8},
+      {"MC 1,90 with a coloured pen lays its colour over black and its opposite on the paper", "",
+       "IN;SP1;PU1016,1016;RA3048,2032;MC1,90;SP2;PU2032,1016;RA4064,2032;", {},
+       {{{plu(1016, 1016), plu(4064, 1016), plu(4064, 2032), plu(1016, 2032)}, 0.98, 1}}, 0xFF0000},
       {"FT 11 fills with RF's pattern", "", "IN;SP1;RF2,4,4,1,1,1,0,1,1,1,0,1,1,1,0,0,0,0,0;FT11,2;PU1016,1016;RA3048,2032;",
        {}, {{box, 0.45, 0.7}}, 0, 4},
   };
@@ -371,6 +374,20 @@ TEST(Hpgl, PensDrawInTheirColours) {
     // The paper round the lines stays white.
     EXPECT_EQ(colour_at(image, plu(500, 3000)), 0xFFFFFFu);
   }
+}
+
+TEST(Hpgl, PxorDTurnsThePagesPrimariesOverUnderAColouredPen) {
+  // A black box, then a red one through MC 1,90 half over it and half on
+  // the paper: each primary of the page turned over where red has it.
+  const std::uint32_t red = 0xFF0000;
+  const std::string job = esc + "E" + esc + "&l26A" + esc + "%0BIN;SP1;PU1016,1016;RA3048,2032;MC1,90;SP2;PU2032,1016;RA4064,2032;" + esc + "%0A";
+  const preview::Interpretation r = pcl(job);
+  ASSERT_EQ(r.pages.size(), 1u);
+  const preview::Image image = preview::render_paper(r.pages[0], dpi);
+  ASSERT_FALSE(image.colour.empty());
+  EXPECT_EQ(colour_at(image, plu(1524, 1524)), 0x000000u) << "the black box alone";
+  EXPECT_EQ(colour_at(image, plu(2540, 1524)), red ^ 0x000000u) << "red over black";
+  EXPECT_EQ(colour_at(image, plu(3556, 1524)), red ^ 0xFFFFFFu) << "red over the paper";
 }
 
 TEST(Hpgl, UserPatternIsLaidFromTheAnchorCornerAtItsResolution) {
