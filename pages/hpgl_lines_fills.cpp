@@ -147,6 +147,10 @@ void Hpgl::flush_stroke() {
   if (stroke_.points.size() >= 2) {
     Path done = std::move(stroke_);
     put_path(std::move(done));
+    // What was moved away (dashes, the pattern's cells) is made anew for
+    // the next line.
+    stroke_ = Path{};
+    stroke_version_ = ~std::uint64_t{0};
   }
   stroke_.points.clear();
 }

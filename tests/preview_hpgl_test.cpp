@@ -379,6 +379,23 @@ TEST(Hpgl, PensDrawInTheirColours) {
   }
 }
 
+TEST(Hpgl, ALineGoesOnInItsTypeAndPatternAfterPclInterruptsIt) {
+  // A dashed line in a user-defined pattern, a PCL sequence in the middle
+  // of it: the second stroke has the first one's dashes and cells.
+  const std::string job = esc + "E" + esc + "&l26A" + user_pattern(5, 100, stripes) + esc +
+                          "%0BIN;SP1;PW2;LT2;SV22,5;PU1016,1016;PD2032,1016;" + esc + "*p0x0Y" + "PD2032,2032;" + esc +
+                          "%0A";
+  const preview::Interpretation r = pcl(job);
+  ASSERT_EQ(r.pages.size(), 1u);
+  ASSERT_EQ(r.pages[0].paths.size(), 2u);
+  const preview::Path& first = r.pages[0].paths[0];
+  const preview::Path& second = r.pages[0].paths[1];
+  EXPECT_FALSE(first.dashes.empty());
+  EXPECT_EQ(second.dashes, first.dashes);
+  EXPECT_EQ(first.tile.cells.size(), 64u);
+  EXPECT_EQ(second.tile, first.tile);
+}
+
 TEST(Hpgl, PxorDTurnsThePagesPrimariesOverUnderAColouredPen) {
   // A black box, then a red one through MC 1,90 half over it and half on
   // the paper: each primary of the page turned over where red has it.
