@@ -30,12 +30,16 @@ Typeface face_of(const LabelFont& f) {
 // apart from the controls in a private range.
 constexpr char32_t transparent_base = 0xF000;
 
+// Math-8 (8M) as kind 1 of SD gives it: the PCL number, value * 32 +
+// letter - 64.
+constexpr int math_8 = 8 * 32 + 'M' - 64;
+
 // The character a byte of a label stands for in the font's symbol set
 // (kind 1 of SD: the PCL number, value * 32 + letter - 64), or none. A
 // set the preview has no table for is read as Roman-8.
 char32_t label_glyph(int set, std::uint8_t b) {
   if (set == 10 * 32 + 'U' - 64) return cp437(b);
-  if (set == 8 * 32 + 'M' - 64) return b < 0x20 ? 0 : math8(b);
+  if (set == math_8) return b < 0x20 ? 0 : math8(b);
   if (b < 0x20) return 0;
   if (b < 0x80) return b;
   if (set == 'N' - 64) return b < 0xA0 ? 0 : b;
@@ -283,7 +287,8 @@ void Hpgl::label_part(const std::u32string& text, LabelLayout& m) {
     const auto byte = static_cast<std::uint8_t>(c >= transparent_base ? c - transparent_base : c);
     const char32_t glyph = label_glyph(f.symbol_set, byte);
     const char32_t shown = glyph > U' ' ? glyph : U' ';
-    const double advance_plu = !stick && f.proportional && !sized ? advance_em(face, style, shown) * em_p : cell.x;
+    const double width_em = f.symbol_set == math_8 ? math8_advance_em(face, style, byte) : advance_em(face, style, shown);
+    const double advance_plu = !stick && f.proportional && !sized ? width_em * em_p : cell.x;
     Vec step = path_step;
     if (!stick && f.proportional && !sized && !vertical) {
       const double k = cell.x > 0 ? advance_plu / cell.x : 0;

@@ -3,6 +3,8 @@
 // proportional character moves the cursor without loading any font.
 #pragma once
 
+#include <cstdint>
+
 #include "pages/page.h"
 
 namespace preview {
@@ -16,5 +18,10 @@ namespace preview {
 // unhinted. A character the fonts do not hold moves on by the width of
 // their missing-character box.
 double advance_em(Typeface face, const TextStyle& style, char32_t c);
+
+// The advance of byte `code` of the Math-8 symbol set, as a share of the
+// em: the printer's own widths, which its math type does not share with
+// the faces drawn (fixed-pitch type as advance_em).
+double math8_advance_em(Typeface face, const TextStyle& style, std::uint8_t code);
 
 }  // namespace preview

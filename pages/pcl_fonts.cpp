@@ -77,7 +77,9 @@ std::int64_t Pcl::put_character(const FontRequest& f, std::uint8_t b, std::int64
   if (f.proportional) {
     run.face = proportional_face(f.typeface, f.weight);
     run.width = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
-    advance = std::max<std::int64_t>(1, std::llround(advance_em(run.face, run.style, run.text[0]) * em));
+    const double width_em =
+        f.symbol_set == math_8 ? math8_advance_em(run.face, run.style, b) : advance_em(run.face, run.style, run.text[0]);
+    advance = std::max<std::int64_t>(1, std::llround(width_em * em));
   }
   const Point origin = on_sheet(x_, y_);
   run.x = static_cast<std::int32_t>(std::clamp(origin.x, -position_limit, position_limit));

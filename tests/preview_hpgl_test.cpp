@@ -226,6 +226,16 @@ std::vector<Plot> plots() {
        {}, {{{plu(1016, 1016), plu(1016 + 460, 1016), plu(1016 + 460, 1016 + 310), plu(1016, 1016 + 310)}, 0.05, 0.9}}},
       {"Math-8 labels: C is a capital gamma", "", "IN;SP1;SD1,269,2,1,4,30,7,4148;PU1016,1016;LBC" + etx,
        {}, {{{plu(1016, 1016), plu(1016 + 280, 1016), plu(1016 + 280, 1016 + 320), plu(1016, 1016 + 320)}, 0.02, 0.9}}},
+      // Math-8 in the printer's widths (measured on pcl6's resident Univers:
+      // the radical 0.718 of the em, the space 0.332): 8 point, an em of
+      // 1016 / 9 plu; the pen at the label's end marks it.
+      {"a Math-8 row is as long as the printer sets it", "",
+       "IN;SP1;SD1,269,2,1,4,8,7,4148;PU1016,1016;LB!!" + std::string(16, ' ') + etx + "PD;PR0,400;",
+       {{plu(1016 + (2 * 0.718 + 16 * 0.332) * 1016 / 9, 1016), plu(1016 + (2 * 0.718 + 16 * 0.332) * 1016 / 9, 1416),
+         pen}},
+       {{{plu(1016, 1016 - 30), plu(1016 + 2 * 0.718 * 1016 / 9, 1016 - 30), plu(1016 + 2 * 0.718 * 1016 / 9, 1016 + 110),
+          plu(1016, 1016 + 110)},
+         0.02, 0.9}}},
       {"DI 1,1 turns an outline font's letters to 45 degrees", "",
        "IN;SP1;SD1,21,2,1,4,30,7,4148;DI1,1;PU1016,1016;LBHH" + etx,
        // The two letters' cells turned: 650 plu along the label, 340 up.
@@ -432,6 +442,14 @@ TEST(Hpgl, MathSymbolSetAndLightWeightsAreTheFontsThePrinterPicks) {
   ASSERT_EQ(text.pages[0].runs.size(), 2u);
   EXPECT_EQ(text.pages[0].runs[0].text, U"\u221A");
   EXPECT_EQ(text.pages[0].runs[1].text, U"\u03B1");
+  // Laid out in the printer's widths, not the faces': measured on pcl6's
+  // resident CG Times, Math-8's radical is 0.722 of the em (Liberation
+  // Serif's 0.549), its space 0.295 (0.25); 12 point, an em of 100 units.
+  const preview::Interpretation serif = pcl(esc + "E" + esc + "(8M" + esc + "(s1p12v0s0b4101T!  a" + "\f");
+  ASSERT_EQ(serif.pages.size(), 1u);
+  ASSERT_FALSE(serif.pages[0].runs.empty());
+  EXPECT_EQ(serif.pages[0].runs.back().text, U"\u03B1");
+  EXPECT_NEAR(serif.pages[0].runs.back().x - serif.pages[0].runs.front().x, 0.722 * 100 + 2 * 0.295 * 100, 1.5);
   // A stroke weight below medium, which no sans-serif family has, is the
   // light serif whatever the typeface; medium Univers stays sans-serif.
   const std::vector<preview::TextRun> light = label_runs("IN;SP1;SD1,21,2,1,4,20,6,-3,7,4148;LBH" + etx +
