@@ -387,6 +387,25 @@ def hpgl_seeds():
               esc + b"*p300x300Y" + esc + b"*c0T" + esc + b"*c1440x2160Y" + esc + b"*c4k6L" + esc + b"&l1O") +
           esc + b"*p10x10Y" + esc + b"%1B" + b"PR100,0;PD;CI50;" + esc + b"%1A" + b"text" + esc + b"%0B" +
           b"CO\"comment\"MC1,90;SV1;BLlabel\x03PD10,10" + esc + b"E" + esc + b"%0BPE<")
+    # Pens, colours and patterns: PCL's palette and user-defined patterns
+    # (formats 0, 1 and 20, one cut short), then the pens and fills that
+    # take them.
+    def pattern(pid, data):
+        return esc + b"*c%dG" % pid + esc + b"*c%dW" % len(data) + data
+    patterns = (pattern(1, bytes([0, 0, 1, 0, 0, 8, 0, 8]) + bytes([0xFF, 0x81] * 4)) +
+                pattern(2, bytes([20, 0, 1, 0, 0, 4, 0, 12, 0, 100, 0, 150]) + bytes([0xF0, 0x0F] * 3)) +
+                pattern(3, bytes([1, 0, 8, 0, 0, 2, 0, 2, 1, 2, 3, 0])) +
+                pattern(4, bytes([0, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1])) +
+                pattern(5, bytes([0, 0, 1, 0])))
+    write("preview_fuzz", "hpgl_pens.bin",
+          job(b"IN;NP16;PC2,0,128,255;CR0,100,0,100,0,100;PC3,50,0,0;CR;PC4;SP2;PW1;PD1000,1000;SP9;PD0,1000;"
+              b"TR0;SP0;RA500,500;PC0,255,0,0;PD0,0;TR1;PC;NP2;SP3;PD100,100;NP;AC100,100;SV1,30;PD900,900;"
+              b"SV21,5;PD0,0;SV2,1;RF1,2,2,2,0,0,3;PD500,0;SV22,1;PD0,500;SV22,99;PD1,1;SV;AC;FT22,2;RA800,800;"
+              b"FT22,3;RR100,100;FT22,7;RA0,0;FT11,1;TR0;RA300,300;",
+              esc + b"*r3U" + esc + b"*r-3U" + esc + b"*r1U" + esc + b"*v6W" + bytes([0, 1, 2, 8, 8, 8]) +
+              esc + b"*v10a200b30c2I" + esc + b"*v99I" + esc + b"*v6W" + bytes([1, 2, 3, 1, 1, 1]) + patterns +
+              esc + b"*p300x300Y" + esc + b"*c600a600b1g4P" + esc + b"*c3g4P" + esc + b"*c9g4P" +
+              esc + b"*c2Q" + esc + b"*c1Q"))
 
 
 def main():

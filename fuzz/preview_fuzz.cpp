@@ -10,7 +10,8 @@
 // every filled area lies inside the printable area; a turned run (the PCL print
 // direction) ends inside it too; every HP-GL/2 path has points, a clip box
 // inside the printable area, a pen width for a line and dashes of some
-// length, and paints.
+// length, a pattern of as many cells as it is wide and high, and paints
+// (in colour too).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,9 @@ void check(const preview::Interpretation& r, std::size_t size, const preview::Sh
       fuzz::check(p.filled || p.pen_width > 0, "a line without a pen width");
       fuzz::check(p.level <= 100 && std::all_of(p.dashes.begin(), p.dashes.end(), [](std::int32_t d) { return d > 0; }),
                   "a path with a fill level past 100 or a dash of no length");
+      fuzz::check(p.tile.cells.size() == static_cast<std::size_t>(p.tile.width) * p.tile.height &&
+                      p.tile.cell_w > 0 && p.tile.cell_h > 0,
+                  "a path's pattern without its cells");
     }
     for (const preview::Dot& d : page.dots) {
       fuzz::check(d.x >= 0 && d.y >= 0 && d.x < sheet.printable_width && d.y < sheet.printable_height,

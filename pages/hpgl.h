@@ -63,6 +63,17 @@ class Hpgl final : private HpglState {
   // by ESC % 1 A and ESC % 1 B.
   Vec pen_on_page() const { return to_page(pen_); }
   void move_pen_to_page(Vec page);
+  // The palette the pens take their colours from, and the user-defined
+  // patterns, both PCL's own (ESC * r U, ESC * v W, ESC * v I; ESC * c W).
+  Palette& palette() {
+    style_changed();
+    return palette_;
+  }
+  std::map<int, UserPattern>& user_patterns() {
+    style_changed();
+    return user_patterns_;
+  }
+  const std::map<int, UserPattern>& user_patterns() const { return user_patterns_; }
 
  private:
   // hpgl_parser.cpp
@@ -121,11 +132,27 @@ class Hpgl final : private HpglState {
   void on_ct();
   void on_rf();
   void on_mc();
+  void on_sv();
+  void on_ac();
+  void on_cr();
   void style_changed() { ++style_version_; }
   Path stroke_style() const;
   Path fill_style() const;
+  // The pattern of FT or SV, `f`, as cells on the page; none when it has
+  // none (solid, shading, hatch) or is not defined.
+  Tile pattern_tile(const FillType& f) const;
+  Tile made_tile(const FillType& f) const;
+  // The last pattern made, for the style it was made in: the shapes
+  // filled with it share its cells.
+  mutable Tile last_tile_{};
+  mutable std::uint64_t last_tile_version_ = ~std::uint64_t{0};
+  mutable FillType last_tile_of_{};
   double pen_width_page() const;
-  bool white_pen() const { return pen_number_ == 0; }
+  std::uint32_t pen_colour() const { return palette_.at(pen_number_); }
+  // A white pen, and one that lays nothing: white is transparent in the
+  // transparency mode (TR 1), opaque otherwise.
+  bool white_pen() const { return pen_colour() == white_rgb; }
+  bool lays_nothing() const { return white_pen() && transparent_; }
   void flush_stroke();
   void put_path(Path p);
 

@@ -63,6 +63,7 @@ void Hpgl::power_on(const Frame& given) {
   std::set<std::string> noted = std::move(noted_);
   static_cast<HpglState&>(*this) = HpglState{};
   noted_ = std::move(noted);
+  last_tile_version_ = ~std::uint64_t{0};
   frame_ = frame;
   default_p1_p2();
 }
@@ -172,10 +173,14 @@ void Hpgl::default_p1_p2() {
   p2_ = frame_plu();
 }
 
-// IN: everything back to power-on, in the picture frame PCL set.
+// IN: everything back to power-on, in the picture frame PCL set, with
+// HP-GL/2's eight pens in their colours; PCL's patterns stay.
 void Hpgl::on_in() {
   flush_stroke();
+  std::map<int, UserPattern> patterns = std::move(user_patterns_);
   power_on(frame_);
+  user_patterns_ = std::move(patterns);
+  palette_ = Palette::plotter();
 }
 
 // DF: the defaults of what a plot sets for itself: scaling, window,
@@ -193,6 +198,8 @@ void Hpgl::on_df() {
   joins_ = fresh.joins_;
   mitre_limit_ = fresh.mitre_limit_;
   fill_ = fresh.fill_;
+  screen_ = fresh.screen_;
+  anchor_ = fresh.anchor_;
   polygon_mode_ = false;
   polygon_.clear();
   terminator_ = fresh.terminator_;

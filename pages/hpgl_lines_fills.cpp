@@ -1,5 +1,5 @@
-// HP-GL/2: line and fill attributes: PW, WU, LT, LA, FT, PC, NP, SP, TR,
-// CT, and the strokes and fills they give.
+// HP-GL/2: line and fill attributes: PW, WU, LT, LA, FT, SV, AC, PC, NP,
+// CR, SP, TR, CT, RF, MC, and the strokes and fills they give.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -44,6 +44,24 @@ Path Hpgl::stroke_style() const {
   p.joins = joins_;
   p.mitre_limit = static_cast<std::uint8_t>(std::clamp(mitre_limit_, 1.0, 255.0));
   p.clip = clip_on_page();
+  p.colour = pen_colour();
+  p.hatch_through = page_point(to_page(anchor_), false);
+  switch (screen_.type) {
+    case 1:
+      p.fill = Fill::shading;
+      p.level = static_cast<std::uint8_t>(std::clamp(screen_.level, 0, 100));
+      break;
+    case 21:
+      p.fill = Fill::hatch;
+      p.level = static_cast<std::uint8_t>(std::clamp(screen_.level, 1, 6));
+      break;
+    case 2:
+    case 22:
+      p.tile = pattern_tile(screen_);
+      break;
+    default:
+      break;
+  }
   if (!line_solid_) {
     const double length = pattern_in_mm_ ? pattern_length_ * page_units_per_mm
                                          : pattern_length_ / 100 * diagonal_plu() * page_units_per_plu();
@@ -62,7 +80,10 @@ Path Hpgl::fill_style() const {
   Path p;
   p.filled = true;
   p.clip = clip_on_page();
+  p.colour = pen_colour();
   p.pen_width = static_cast<std::int32_t>(std::lround(pen_width_page()));
+  // Hatches and PCL's patterns are laid from the anchor corner (AC).
+  p.hatch_through = page_point(to_page(anchor_), false);
   switch (fill_.type) {
     case 3:
     case 4: {
@@ -70,9 +91,6 @@ Path Hpgl::fill_style() const {
       p.hatch_spacing = static_cast<std::int32_t>(std::clamp(spacing * page_units_per_plu(), 1.0, 1e7));
       p.hatch_angle = static_cast<std::int16_t>(std::lround(std::fmod(fill_.angle, 360.0)));
       p.cross_hatch = fill_.type == 4;
-      // The hatch is laid from the plotter's origin (the anchor corner).
-      const Vec origin = to_page({0, 0});
-      p.hatch_through = page_point(origin, false);
       break;
     }
     case 10:
@@ -83,18 +101,46 @@ Path Hpgl::fill_style() const {
       p.fill = Fill::hatch;
       p.level = static_cast<std::uint8_t>(std::clamp(fill_.level, 1, 6));
       break;
-    case 11: {  // a pattern of RF, as a shade of its density
-      const auto it = raster_fills_.find(fill_.level);
-      if (it != raster_fills_.end() && it->second < 100) {
-        p.fill = Fill::shading;
-        p.level = static_cast<std::uint8_t>(it->second);
-      }
+    case 11:
+    case 22:
+      p.tile = pattern_tile(fill_);
       break;
-    }
-    default:  // 1, 2 solid; PCL's user-defined patterns (22) are filled solid
+    default:  // 1, 2 solid
       break;
   }
   return p;
+}
+
+// An RF pattern's cells are the printer's dots (1/300 inch), a PCL
+// pattern's those of its resolution; both are laid from the anchor
+// corner (AC), fixed to the page. A pattern not defined fills solid.
+Tile Hpgl::pattern_tile(const FillType& f) const {
+  if (last_tile_version_ == style_version_ && last_tile_of_.type == f.type && last_tile_of_.level == f.level) {
+    return last_tile_;
+  }
+  last_tile_version_ = style_version_;
+  last_tile_of_ = f;
+  last_tile_ = made_tile(f);
+  return last_tile_;
+}
+
+Tile Hpgl::made_tile(const FillType& f) const {
+  const PathPoint anchor = page_point(to_page(anchor_), false);
+  if (f.type == 2 || f.type == 11) {
+    const auto it = raster_fills_.find(f.level);
+    if (it == raster_fills_.end()) return Tile{};
+    const RasterFill& rf = it->second;
+    UserPattern u;
+    u.width = rf.width;
+    u.height = rf.height;
+    u.coloured = true;
+    u.pixels.reserve(rf.pens.size());
+    for (const int pen : rf.pens) u.pixels.push_back(static_cast<std::uint8_t>(std::clamp(pen, 0, 255)));
+    return tile_of(u, palette_, pen_colour(), transparent_, anchor);
+  }
+  const auto it = user_patterns_.find(f.level);
+  if (it == user_patterns_.end()) return Tile{};
+  return tile_of(it->second, palette_, pen_colour(), transparent_, anchor);
 }
 
 void Hpgl::flush_stroke() {
@@ -107,7 +153,11 @@ void Hpgl::flush_stroke() {
 
 void Hpgl::put_path(Path p) {
   if (paper_ == nullptr || p.points.empty()) return;
-  if (p.filled && p.level == 0 && p.fill == Fill::shading) return;  // a 0 % shade lays no ink
+  if (p.level == 0 && p.fill == Fill::shading) return;  // a 0 % shade lays no ink
+  if (!p.tile.cells.empty() &&
+      std::none_of(p.tile.cells.begin(), p.tile.cells.end(), [](std::uint32_t c) { return c != 0; })) {
+    return;  // a pattern of transparent white
+  }
   // The ink through the raster operation: bit P * 4 + S * 2 + D of the
   // ROP3 is what a dot of the page (D, white 1) becomes under the pattern
   // (P) and the ink (S, black 0). A ROP that keeps the page as it is
@@ -117,8 +167,18 @@ void Hpgl::put_path(Path p) {
   const bool black_stays_black = (rop_ & 1) == 0;
   const bool white_stays_white = (rop_ & 2) != 0;
   if (black_stays_black && white_stays_white) {
+    // A colour of its own is the pattern P of P xor D (90), primary by
+    // primary.
+    const bool plain = p.tile.cells.empty() && p.hatch_spacing == 0 &&
+                       (p.fill == Fill::solid || (p.fill == Fill::shading && p.level >= 100));
+    if (rop_ == 90 && p.colour != black_rgb && plain) {
+      p.xor_colour = true;
+      paper_->put_path(std::move(p));
+      return;
+    }
     const bool white_inverts = (rop_ & 32) == 0 && (rop_ & 16) != 0;
-    const bool patterned = p.filled && p.hatch_spacing == 0 && p.fill == Fill::shading && p.level < 100;
+    const bool patterned =
+        p.filled && p.hatch_spacing == 0 && ((p.fill == Fill::shading && p.level < 100) || !p.tile.cells.empty());
     if (transparent_ || !white_inverts || !patterned) return;
     p.inverts = true;
   }
@@ -215,10 +275,10 @@ void Hpgl::on_ft() {
     switch (type) {
       case 1:
       case 2:
-      case 22:
         fill_.type = type;
         break;
       case 11:
+      case 22:
         fill_.type = type;
         if (count() >= 2) fill_.level = int_arg(1);
         break;
@@ -243,22 +303,71 @@ void Hpgl::on_ft() {
   style_changed();
 }
 
-// PC: pen colours; a monochrome printer prints every pen but 0 black.
-void Hpgl::on_pc() {}
+// SV [type[,option]]: lines and edges in a screen: 0 solid, 1 shading
+// (percent), 2 an RF pattern (its index), 21 a PCL cross-hatch (1 to 6),
+// 22 a PCL user-defined pattern (its ID).
+void Hpgl::on_sv() {
+  const int type = int_arg(0, 0);
+  if (type != 0 && type != 1 && type != 2 && type != 21 && type != 22) return;
+  flush_stroke();
+  screen_.type = type;
+  if (type == 1) screen_.level = static_cast<int>(std::clamp(arg(1, 50), 0.0, 100.0));
+  else if (type == 21) screen_.level = std::clamp(int_arg(1, 1), 1, 6);
+  else if (type != 0) screen_.level = int_arg(1, 0);
+  style_changed();
+}
 
-// NP n: the number of pens (2 to 256).
+// AC [x,y]: the anchor corner PCL patterns are laid from, in user units;
+// AC; the plotter's origin.
+void Hpgl::on_ac() {
+  flush_stroke();
+  anchor_ = count() >= 2 ? to_plu({arg(0), arg(1)}) : Vec{};
+  style_changed();
+}
+
+// PC [pen[,a,b,c]]: a pen's colour, its three primaries in the colour
+// range (CR); PC pen its default, PC; every pen's default.
+void Hpgl::on_pc() {
+  flush_stroke();
+  const int n = static_cast<int>(palette_.colours.size());
+  if (count() == 0) {
+    for (int i = 0; i < n; ++i) palette_.colours[static_cast<std::size_t>(i)] = palette_.default_at(i);
+  } else {
+    const int pen = int_arg(0);
+    if (pen < 0 || pen >= n || count() == 2 || count() == 3) return;
+    palette_.colours[static_cast<std::size_t>(pen)] =
+        count() >= 4 ? palette_.colour_of(arg(1), arg(2), arg(3)) : palette_.default_at(pen);
+  }
+  style_changed();
+}
+
+// CR [black r, white r, black g, white g, black b, white b]: the colour
+// range of PC; CR; 0 to 255.
+void Hpgl::on_cr() {
+  if (count() != 0 && count() < 6) return;
+  for (std::size_t i = 0; i < 3; ++i) {
+    palette_.black[i] = count() == 0 ? 0 : arg(2 * i);
+    palette_.white[i] = count() == 0 ? 255 : arg(2 * i + 1);
+  }
+}
+
+// NP [n]: the number of pens (2 to 32768), new ones in their default
+// colours; NP; eight.
 void Hpgl::on_np() {
-  pens_ = std::clamp(int_arg(0, 8), 2, 256);
-  widths_.resize(static_cast<std::size_t>(pens_), relative_widths_ ? default_relative_width : default_pen_width_mm);
+  flush_stroke();
+  const int n = int_arg(0, 8);
+  if (n < 2 || n > 32768) return;
+  palette_.resize(n);
+  widths_.resize(static_cast<std::size_t>(n), relative_widths_ ? default_relative_width : default_pen_width_mm);
   style_changed();
 }
 
 // SP n: pen n; above the number of pens, counted round pens 1 to n - 1.
-// Pen 0 is white: what it draws is not shown.
 void Hpgl::on_sp() {
   int pen = int_arg(0, 0);
   if (pen < 0) return;
-  if (pen >= pens_) pen = (pen - 1) % (pens_ - 1) + 1;
+  const int pens = static_cast<int>(palette_.colours.size());
+  if (pen >= pens) pen = pens <= 1 ? 0 : (pen - 1) % (pens - 1) + 1;
   pen_number_ = pen;
   style_changed();
 }
@@ -269,7 +378,7 @@ void Hpgl::on_tr() {
 }
 
 // RF index,width,height,cells...: a fill pattern of width by height
-// cells (1 to 64 each), each a pen number (0 none). RF index; or RF;
+// cells (1 to 64 each), each a pen number (0 white). RF index; or RF;
 // take patterns back.
 void Hpgl::on_rf() {
   if (count() <= 1) {
@@ -280,10 +389,10 @@ void Hpgl::on_rf() {
   const int w = int_arg(1);
   const int h = int_arg(2);
   if (count() < 3 || w < 1 || w > 64 || h < 1 || h > 64 || raster_fills_.size() > 256) return;
-  std::size_t inked = 0;
+  RasterFill rf{w, h, {}};
   const auto cells = static_cast<std::size_t>(w * h);
-  for (std::size_t i = 0; i < cells; ++i) inked += arg(3 + i) != 0 ? 1 : 0;
-  raster_fills_[int_arg(0)] = static_cast<int>((inked * 100 + cells / 2) / cells);
+  for (std::size_t i = 0; i < cells; ++i) rf.pens.push_back(int_arg(3 + i));
+  raster_fills_[int_arg(0)] = std::move(rf);
   style_changed();
 }
 
@@ -296,7 +405,7 @@ std::span<const Command> lines_fills_commands() {
       {'P', 'W', &Hpgl::on_pw}, {'W', 'U', &Hpgl::on_wu}, {'L', 'T', &Hpgl::on_lt}, {'L', 'A', &Hpgl::on_la},
       {'F', 'T', &Hpgl::on_ft}, {'P', 'C', &Hpgl::on_pc}, {'N', 'P', &Hpgl::on_np}, {'S', 'P', &Hpgl::on_sp},
       {'T', 'R', &Hpgl::on_tr}, {'C', 'T', &Hpgl::on_ct}, {'R', 'F', &Hpgl::on_rf},
-      {'M', 'C', &Hpgl::on_mc},
+      {'M', 'C', &Hpgl::on_mc}, {'S', 'V', &Hpgl::on_sv}, {'A', 'C', &Hpgl::on_ac}, {'C', 'R', &Hpgl::on_cr},
   };
   return rows;
 }

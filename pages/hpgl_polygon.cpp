@@ -24,7 +24,7 @@ std::vector<PathPoint> Hpgl::shape_on_page(const std::vector<Vec>& user_points) 
 }
 
 void Hpgl::fill_shape(std::vector<PathPoint> points, bool even_odd) {
-  if (white_pen() || points.size() < 3) return;
+  if (lays_nothing() || points.size() < 3) return;
   flush_stroke();
   Path p = fill_style();
   p.points = std::move(points);
@@ -34,7 +34,7 @@ void Hpgl::fill_shape(std::vector<PathPoint> points, bool even_odd) {
 }
 
 void Hpgl::edge_shape(std::vector<PathPoint> points) {
-  if (white_pen() || points.size() < 2) return;
+  if (lays_nothing() || points.size() < 2) return;
   flush_stroke();
   Path p = stroke_style();
   p.points = std::move(points);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/colours.h"
 #include "pages/page.h"
 
 namespace preview::hpgl {
@@ -59,12 +60,22 @@ struct Frame {
 enum class Scaling { none, anisotropic, isotropic, point_factor };
 
 // The fill type of FT: 1 and 2 solid, 3 hatch, 4 cross-hatch, 10
-// shading, 21 a PCL cross-hatch pattern.
+// shading, 11 a pattern of RF, 21 a PCL cross-hatch pattern, 22 a PCL
+// user-defined pattern. The screen of SV: 0 solid, 1 shading, 2 RF, 21
+// and 22 as for FT.
 struct FillType {
   int type = 1;
   double spacing = 0;  // plu for hatch; 0 is 1 % of the P1-P2 diagonal
   double angle = 0;
-  int level = 50;  // shading percent, or the PCL pattern 1 to 6
+  int level = 50;  // shading percent, the PCL pattern 1 to 6, the RF index or the pattern's ID
+};
+
+// A fill pattern of RF: width by height cells, each a pen number (0
+// white, laid only when opaque).
+struct RasterFill {
+  int width = 0;
+  int height = 0;
+  std::vector<int> pens;
 };
 
 struct LabelFont {
@@ -96,7 +107,9 @@ struct HpglState {
   bool pen_down_ = false;
   bool relative_ = false;
   int pen_number_ = 1;
-  int pens_ = 8;
+  // The pens' colours: PCL's palette, which IN sets to HP-GL/2's eight
+  // and NP, PC and CR change.
+  Palette palette_ = Palette::monochrome();
   bool relative_widths_ = false;  // WU 1: widths in percent of the P1-P2 diagonal
   std::vector<double> widths_ = std::vector<double>(8, default_pen_width_mm);
 
@@ -111,14 +124,17 @@ struct HpglState {
   LineJoin joins_ = LineJoin::mitre;
   double mitre_limit_ = 5;
   FillType fill_{};
+  FillType screen_{0, 0, 0, 50};  // SV: lines in a shade or pattern
+  Vec anchor_{};  // AC: where PCL patterns are laid from, plu
   bool transparent_ = true;
   // MC: the raster operation ink is put on the page with (ROP3, in the
   // printer's RGB terms, white 1), 252 the printer's own.
   int rop_ = 252;
   double chord_degrees_ = 5;
-  // RF: the fill patterns by index, as the share of their cells that
-  // print (percent); FT 11 fills with them as with a shade that dense.
-  std::map<int, int> raster_fills_;
+  // RF: the fill patterns by index.
+  std::map<int, RasterFill> raster_fills_;
+  // PCL's user-defined patterns (ESC * c W) by their IDs, which IN keeps.
+  std::map<int, UserPattern> user_patterns_;
 
   // Polygon mode (PM 0 to PM 2) and its buffer, in page units.
   bool polygon_mode_ = false;

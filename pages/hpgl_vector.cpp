@@ -21,7 +21,7 @@ void Hpgl::line_to(Vec plu) {
     pen_ = plu;
     return;
   }
-  if (white_pen()) {
+  if (lays_nothing()) {
     pen_ = plu;
     return;
   }

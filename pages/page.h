@@ -9,8 +9,10 @@
 // cairo for both the pictures (preview/render.h) and the PDF.
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -145,6 +147,46 @@ struct TextRun {
 // cross-hatch patterns.
 enum class Fill : std::uint8_t { solid, shading, hatch };
 
+// The cells of a pattern, shared by every shape filled with it (a page
+// may hold thousands of them); equal when their cells are.
+class Cells {
+ public:
+  Cells() = default;
+  explicit Cells(std::vector<std::uint32_t> cells)
+      : cells_(std::make_shared<const std::vector<std::uint32_t>>(std::move(cells))) {}
+  std::size_t size() const { return cells_ ? cells_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  std::uint32_t operator[](std::size_t i) const { return (*cells_)[i]; }
+  const std::uint32_t* begin() const { return cells_ ? cells_->data() : nullptr; }
+  const std::uint32_t* end() const { return cells_ ? cells_->data() + cells_->size() : nullptr; }
+  friend bool operator==(const Cells& a, const Cells& b) {
+    return a.cells_ == b.cells_ || (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()));
+  }
+
+ private:
+  std::shared_ptr<const std::vector<std::uint32_t>> cells_;
+};
+
+// A pattern of cells laid over the whole page, fixed to it: the cell at
+// column i, row j covers (x + i * cell_w, y + j * cell_h) and repeats every
+// width cells across and height cells down. Each cell is 0xAARRGGBB: alpha
+// 0 lays no ink (a transparent white), 255 lays the colour.
+struct Tile {
+  std::int32_t x = 0;  // one cell's top left corner, relative to the printable area
+  std::int32_t y = 0;
+  std::int32_t cell_w = 1;  // sheet units
+  std::int32_t cell_h = 1;
+  std::uint16_t width = 0;  // cells; 0 no pattern
+  std::uint16_t height = 0;
+  Cells cells{};  // row by row from the top
+  bool operator==(const Tile&) const = default;
+};
+
+// Colours are 0xRRGGBB; ink is black (0) unless a pen or pattern says
+// otherwise.
+constexpr std::uint32_t black_rgb = 0x000000;
+constexpr std::uint32_t white_rgb = 0xFFFFFF;
+
 struct Area {
   std::int32_t x = 0;  // relative to the top left of the printable area
   std::int32_t y = 0;
@@ -158,6 +200,8 @@ struct Area {
   // The print direction the area was filled in: its pattern is turned
   // with it, degrees counter-clockwise (0, 90, 180, 270).
   std::uint16_t direction = 0;
+  // Filled with a user-defined pattern instead, when it has cells.
+  Tile tile{};
 
   bool operator==(const Area&) const = default;
 };
@@ -197,19 +241,34 @@ struct Path {
   // Filled: as an area is (Fill, level), or with parallel lines of the
   // pen (hatch_spacing apart, at hatch_angle degrees counter-clockwise,
   // crossed by a second set at right angles), when hatch_spacing is set.
+  // A line (not filled) of a Fill other than solid is drawn in that shade
+  // or pattern: a screened vector.
   bool filled = false;
   bool even_odd = false;  // the fill rule: even-odd, or non-zero winding
   Fill fill = Fill::solid;
   std::uint8_t level = 100;
   std::int32_t hatch_spacing = 0;
   std::int16_t hatch_angle = 0;
-  PathPoint hatch_through{};  // one of the hatch lines runs through it
+  // One of the hatch lines runs through it; a shade or cross-hatch
+  // pattern is laid from it.
+  PathPoint hatch_through{};
   bool cross_hatch = false;
   Rect clip{};  // nothing is drawn outside it
   // The fill turns the page's dots over where its pattern is white (an
   // opaque pattern through the raster operation P xor D), and lays no ink
   // of its own.
   bool inverts = false;
+  // The pen's colour: white paints the page white (it covers what is
+  // there), any other colour is ink in that colour.
+  std::uint32_t colour = black_rgb;
+  // The colour goes through the raster operation P xor D: each of the
+  // page's primaries is turned over where the colour has it (white paper
+  // under red turns cyan, black turns red).
+  bool xor_colour = false;
+  // A line in a shade or pattern (screened), or a shape filled with a
+  // pattern of cells (a user-defined or raster fill pattern): the pattern
+  // takes the place of `fill` and `level` when it has cells.
+  Tile tile{};
 
   bool operator==(const Path&) const = default;
 };

@@ -181,6 +181,16 @@ class Pcl final : public Reader, private PclState {
   bool on_pattern_id(std::size_t, const Parameter& p);
   bool on_fill(std::size_t, const Parameter& p);
 
+  // pcl_palette.cpp
+  bool on_simple_colour(std::size_t, const Parameter& p);
+  bool on_configure_image_data(std::size_t at, const Parameter& p);
+  bool on_colour_component(std::size_t, const Parameter& p);
+  bool on_assign_colour(std::size_t, const Parameter& p);
+
+  // pcl_patterns.cpp
+  bool on_pattern_data(std::size_t at, const Parameter& p);
+  bool on_pattern_control(std::size_t, const Parameter& p);
+
   // pcl_raster.cpp
   bool on_compression(std::size_t, const Parameter& p);
   bool on_raster_skip(std::size_t, const Parameter& p);
@@ -219,6 +229,8 @@ std::span<const Command> rules_commands();
 std::span<const Command> raster_commands();
 std::span<const Command> other_languages_commands();
 std::span<const Command> frame_commands();
+std::span<const Command> palette_commands();
+std::span<const Command> patterns_commands();
 const std::vector<Command>& command_table();
 
 // The character byte `b` stands for in symbol set `set` (pcl_symbol_sets.cpp).

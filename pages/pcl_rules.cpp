@@ -8,7 +8,7 @@
 namespace preview::pcl {
 
 // Rules and filled areas: ESC * c A, B (PCL units), H, V (decipoints),
-// G (pattern), P (fill).
+// G (pattern), P (fill: 0 black, 2 shading, 3 cross-hatch, 4 user-defined).
 bool Pcl::on_rule_size(std::size_t, const Parameter& p) {
   const double units = p.name == 'A' || p.name == 'B' ? 2 : 600.0 / 720;
   const auto size = static_cast<std::int64_t>(std::llround(std::clamp(p.real, 0.0, 1e7) * units));
@@ -44,7 +44,14 @@ bool Pcl::on_fill(std::size_t, const Parameter& p) {
       a.fill = Fill::hatch;
       a.level = static_cast<std::uint8_t>(pattern_id_);
       break;
-    default:  // white fill, user-defined and current patterns are not drawn
+    case 4: {  // a user-defined pattern, laid from the logical page's top left
+      const auto it = hpgl_.user_patterns().find(pattern_id_);
+      if (it == hpgl_.user_patterns().end()) return true;
+      const PathPoint origin{0, static_cast<std::int32_t>(-feeder_.sheet().origin_y), false};
+      a.tile = tile_of(it->second, hpgl_.palette(), black_rgb, true, origin);
+      break;
+    }
+    default:  // white fill and the current pattern are not drawn
       return true;
   }
   if (a.w > 0 && a.h > 0) feeder_.put_area(a);

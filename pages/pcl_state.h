@@ -102,6 +102,8 @@ struct PclState {
   std::int64_t rule_width_ = 0;
   std::int64_t rule_height_ = 0;
   int pattern_id_ = 0;
+  // ESC * v A, B, C: the colour the next ESC * v I assigns.
+  double colour_components_[3] = {0, 0, 0};
 
   // Raster graphics.
   int resolution_ = 75;  // dots an inch

@@ -60,7 +60,7 @@ Result encode(const Header& h, const RowSource& rows, std::FILE* file, std::vect
   if (h.indexes_checked) png_set_check_for_invalid_index(png, 0);
   const bool palette = !h.palette.empty();
   png_set_IHDR(png, info, static_cast<png_uint_32>(h.width), static_cast<png_uint_32>(h.height), h.bit_depth,
-               palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               h.rgb ? PNG_COLOR_TYPE_RGB : palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (palette) {
     // Colour and png_color are both three bytes, red, green, blue.
@@ -88,7 +88,8 @@ Result write_to(const Header& h, const RowSource& rows, std::FILE* file, std::ve
     error = "no picture to write";
     return Result::failed;
   }
-  std::vector<std::uint8_t> row((static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.bit_depth) + 7) / 8);
+  const std::size_t samples = h.rgb ? 3 : 1;
+  std::vector<std::uint8_t> row((static_cast<std::size_t>(h.width) * samples * static_cast<std::size_t>(h.bit_depth) + 7) / 8);
   Failure failure{};
   const Result result = encode(h, rows, file, out, row.data(), failure);
   if (result == Result::failed) error = failure.message;

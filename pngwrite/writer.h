@@ -2,7 +2,8 @@
 //
 // The caller describes the picture (size, bit depth, grey levels or a
 // palette, the pixels' proportions) and hands over each row packed as PNG
-// stores it: (width * bit_depth + 7) / 8 bytes, the leftmost pixel in the
+// stores it: (width * bit_depth + 7) / 8 bytes (three times as many in
+// RGB), the leftmost pixel in the
 // highest bits, the last byte padded with zero bits. pack.h packs rows of
 // one byte a pixel.
 #pragma once
@@ -27,6 +28,7 @@ struct Header {
   int height = 0;
   int bit_depth = 8;            // 1, 2, 4 or 8
   std::span<const Colour> palette;  // empty: grey levels
+  bool rgb = false;  // 8-bit red, green, blue a pixel, in that order
   // The pHYs chunk: pixels a metre when `per_metre`, else only their ratio.
   std::uint32_t pixels_per_unit_x = 1;
   std::uint32_t pixels_per_unit_y = 1;

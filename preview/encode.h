@@ -17,7 +17,8 @@ namespace preview {
 // black whose every pixel is bare paper or full ink (PCL raster cells on
 // whole pixels), else 8-bit greyscale; its pHYs chunk carries the
 // resolution, so oblong pixels of the exact rendering keep their
-// proportions. Nothing when the encoder fails.
+// proportions. A picture with colour is 8-bit RGB. Nothing when the
+// encoder fails.
 std::optional<std::vector<std::uint8_t>> encode_png(const Image& image);
 
 // A PDF of the pages, one page a sheet at the sheet's true size, each

@@ -143,7 +143,10 @@ bool pattern_dot(Fill fill, int level, int x, int y) {
 }
 
 // The pattern as a source of the ink's colour, one cell repeated.
-cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, const Placement& at) {
+// Laid from the sheet's top left as PCL lays its patterns, or from
+// `anchor` (HP-GL/2's anchor corner).
+cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, const Placement& at,
+                            const PathPoint* anchor = nullptr) {
   double r = 0;
   double g = 0;
   double b = 0;
@@ -193,7 +196,47 @@ cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, cons
                            vector || (dot_x >= 1 && dot_y >= 1) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_matrix_t m;
   cairo_matrix_init_scale(&m, 1 / dot_x, 1 / dot_y);
-  cairo_matrix_translate(&m, -(at.origin_x - sheet.origin_x * at.scale_x), -(at.origin_y - sheet.origin_y * at.scale_y));
+  if (anchor != nullptr) {
+    cairo_matrix_translate(&m, -(at.origin_x + anchor->x * at.scale_x), -(at.origin_y + anchor->y * at.scale_y));
+  } else {
+    cairo_matrix_translate(&m, -(at.origin_x - sheet.origin_x * at.scale_x),
+                           -(at.origin_y - sheet.origin_y * at.scale_y));
+  }
+  cairo_pattern_set_matrix(pattern.get(), &m);
+  return pattern;
+}
+
+bool paints_coverage(cairo_t* cr) { return cairo_image_surface_get_format(cairo_get_target(cr)) == CAIRO_FORMAT_A8; }
+
+// A pattern of cells (user-defined, raster fill) as the source, in the
+// surface's own units, fixed to the page where its tile is. A picture of
+// ink coverage alone has no white to lay: there a white cell lays nothing.
+cairo::Pattern tile_pattern(cairo_t* cr, const Tile& t, const Placement& at) {
+  if (t.width == 0 || t.height == 0 || t.cells.size() != static_cast<std::size_t>(t.width) * t.height) return nullptr;
+  const bool coverage = paints_coverage(cr);
+  cairo::Surface cells(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, t.width, t.height));
+  if (cairo_surface_status(cells.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(cells.get());
+  unsigned char* data = cairo_image_surface_get_data(cells.get());
+  const int stride = cairo_image_surface_get_stride(cells.get());
+  for (int y = 0; y < t.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < t.width; ++x) {
+      const std::uint32_t c = t.cells[static_cast<std::size_t>(y) * t.width + static_cast<std::size_t>(x)];
+      row[x] = coverage && (c & 0xFFFFFFu) == white_rgb ? 0 : c;  // opaque: premultiplied as it stands
+    }
+  }
+  cairo_surface_mark_dirty(cells.get());
+  cairo::Pattern pattern(cairo_pattern_create_for_surface(cells.get()));
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+  const double cell_x = t.cell_w * at.scale_x;
+  const double cell_y = t.cell_h * at.scale_y;
+  const bool vector = cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE;
+  cairo_pattern_set_filter(pattern.get(),
+                           vector || (cell_x >= 1 && cell_y >= 1) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, 1 / cell_x, 1 / cell_y);
+  cairo_matrix_translate(&m, -(at.origin_x + t.x * at.scale_x), -(at.origin_y + t.y * at.scale_y));
   cairo_pattern_set_matrix(pattern.get(), &m);
   return pattern;
 }
@@ -205,6 +248,14 @@ void paint_areas(cairo_t* cr, const Page& page, const PaintStyle& style) {
     cairo_rectangle(cr, at.origin_x + a.x * at.scale_x, at.origin_y + a.y * at.scale_y, a.w * at.scale_x,
                     a.h * at.scale_y);
     const bool solid = a.fill == Fill::solid || (a.fill == Fill::shading && a.level >= 100);
+    if (!a.tile.cells.empty()) {
+      cairo::Pattern pattern = tile_pattern(cr, a.tile, at);
+      cairo_save(cr);
+      if (pattern) cairo_set_source(cr, pattern.get());
+      cairo_fill(cr);
+      cairo_restore(cr);
+      continue;
+    }
     if (solid) {
       cairo_fill(cr);
       continue;
@@ -304,6 +355,20 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
       clipped = &p.clip;
     }
     cairo_save(cr);
+    // The pen's colour. On a picture of ink coverage white takes the ink
+    // away under it (its source's alpha), any other colour is ink.
+    // Through P xor D, the colour turns the page's primaries over by a
+    // difference blend; a picture of ink coverage takes what it leaves
+    // for ink.
+    if (p.colour != black_rgb) {
+      if (paints_coverage(cr)) {
+        if (p.colour == white_rgb && !p.xor_colour) cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+      } else {
+        cairo_set_source_rgb(cr, (p.colour >> 16 & 0xFF) / 255.0, (p.colour >> 8 & 0xFF) / 255.0,
+                             (p.colour & 0xFF) / 255.0);
+        if (p.xor_colour) cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+      }
+    }
     trace_path(cr, p);
     const double width = std::max<double>(p.pen_width, thinnest);
     cairo_set_line_width(cr, width);
@@ -326,11 +391,23 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
         Area a;
         a.fill = Fill::shading;
         a.level = static_cast<std::uint8_t>(100 - std::min<int>(p.level, 100));
-        cairo::Pattern pattern = a.level >= 100 ? cairo::Pattern{} : fill_pattern(cr, page.sheet, a, at);
-        // The pictures hold ink alone, where XOR turns it over; a PDF's
-        // page is white paper, which white turns over by its difference
-        // blend (the picture of a vector, which PDF has no XOR for).
-        const bool coverage = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+        cairo::Pattern pattern;
+        if (!p.tile.cells.empty()) {
+          // A pattern of cells turns the page over under its white ones.
+          Tile white = p.tile;
+          std::vector<std::uint32_t> cells;
+          for (const std::uint32_t c : p.tile.cells) cells.push_back(c == 0 || (c & 0xFFFFFFu) == white_rgb ? 0xFF000000u : 0);
+          white.cells = Cells(std::move(cells));
+          a.level = 0;
+          pattern = tile_pattern(cr, white, at);
+        } else if (a.level < 100) {
+          pattern = fill_pattern(cr, page.sheet, a, at, &p.hatch_through);
+        }
+        // The pictures of ink coverage hold ink alone, where XOR turns it
+        // over; a PDF's page (and a colour picture's) is white paper,
+        // which white turns over by its difference blend (the picture of
+        // a vector, which PDF has no XOR for).
+        const bool coverage = paints_coverage(cr);
         cairo_set_operator(cr, coverage ? CAIRO_OPERATOR_XOR : CAIRO_OPERATOR_DIFFERENCE);
         if (!coverage) cairo_set_source_rgb(cr, 1, 1, 1);
         if (a.level >= 100) {
@@ -342,6 +419,11 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
           cairo_clip(cr);
           cairo_mask(cr, pattern.get());
         }
+      } else if (!p.tile.cells.empty()) {
+        cairo_set_matrix(cr, &surface_units);
+        cairo::Pattern pattern = tile_pattern(cr, p.tile, at);
+        if (pattern) cairo_set_source(cr, pattern.get());
+        cairo_fill(cr);
       } else if (p.fill == Fill::solid || (p.fill == Fill::shading && p.level >= 100)) {
         cairo_fill(cr);
       } else {
@@ -351,7 +433,7 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
         Area a;
         a.fill = p.fill;
         a.level = p.level;
-        cairo::Pattern pattern = fill_pattern(cr, page.sheet, a, at);
+        cairo::Pattern pattern = fill_pattern(cr, page.sheet, a, at, &p.hatch_through);
         if (pattern) {
           cairo_set_source(cr, pattern.get());
           cairo_fill(cr);
@@ -370,6 +452,26 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
         std::vector<double> dashes(p.dashes.begin(), p.dashes.end());
         const double period = std::accumulate(dashes.begin(), dashes.end(), 0.0);
         if (length / period < max_dashes) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+      }
+      // A screened line: its shade or pattern as the source, set in the
+      // surface's units (where the cells lie on the device's dots) and
+      // then kept while the line is stroked in the sheet's.
+      const bool screened = !p.tile.cells.empty() || p.fill == Fill::hatch || (p.fill == Fill::shading && p.level < 100);
+      cairo::Pattern screen;
+      if (screened) {
+        cairo_matrix_t sheet_units;
+        cairo_get_matrix(cr, &sheet_units);
+        cairo_set_matrix(cr, &surface_units);
+        if (!p.tile.cells.empty()) {
+          screen = tile_pattern(cr, p.tile, at);
+        } else {
+          Area a;
+          a.fill = p.fill;
+          a.level = p.level;
+          screen = fill_pattern(cr, page.sheet, a, at, &p.hatch_through);
+        }
+        if (screen) cairo_set_source(cr, screen.get());
+        cairo_set_matrix(cr, &sheet_units);
       }
       cairo_stroke(cr);
     }

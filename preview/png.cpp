@@ -87,11 +87,41 @@ Written write(const Image& image, bool one_bit, bool stop_at_grey, std::vector<s
   return Written::failed;
 }
 
+// The colour picture, 8-bit RGB.
+bool write_colour(const Image& image, std::vector<std::uint8_t>& out) {
+  pngwrite::Header header;
+  header.width = image.width;
+  header.height = image.height;
+  header.rgb = true;
+  header.pixels_per_unit_x = pixels_per_metre(image.dots_per_inch_x);
+  header.pixels_per_unit_y = pixels_per_metre(image.dots_per_inch_y);
+  header.per_metre = true;
+  header.compression_level = compression_level;
+  header.unfiltered = true;
+  const auto rows = [&](int y, std::uint8_t* row) {
+    const auto* from = reinterpret_cast<const std::uint32_t*>(image.colour.data() +
+                                                              static_cast<std::size_t>(y) * image.colour_stride);
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint32_t v = from[x];
+      row[3 * x] = static_cast<std::uint8_t>(v >> 16);
+      row[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+      row[3 * x + 2] = static_cast<std::uint8_t>(v);
+    }
+    return true;
+  };
+  std::string error;
+  return pngwrite::write(header, rows, out, error) == pngwrite::Result::done;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> encode_png(const Image& image) {
   if (image.width <= 0 || image.height <= 0) return std::nullopt;
   std::vector<std::uint8_t> out;
+  if (!image.colour.empty()) {
+    if (!write_colour(image, out)) return std::nullopt;
+    return out;
+  }
   // A page of toner squares whose edges fall on pixel edges (a PCL raster
   // at a resolution it divides) is only bare paper and full ink: it is
   // tried at one bit a pixel, and found out in the pass that packs it. A

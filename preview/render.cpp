@@ -63,7 +63,42 @@ void paint_into(Image& image, const Page& page, const PaintStyle& style) {
   }
 }
 
+// The page in colour on white paper, ink without a colour of its own in
+// the image's ink grey.
+void paint_colour(Image& image, const Page& page, const PaintStyle& style) {
+  if (image.ink.empty()) return;
+  image.colour_stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, image.width);
+  if (image.colour_stride < image.width * 4) return;
+  image.colour = Pixels(static_cast<std::size_t>(image.colour_stride) * static_cast<std::size_t>(image.height));
+  cairo::Surface surface(cairo_image_surface_create_for_data(image.colour.data(), CAIRO_FORMAT_RGB24, image.width,
+                                                             image.height, image.colour_stride));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    image.colour = Pixels();
+    return;
+  }
+  {
+    cairo::Context cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    const double grey = image.ink_grey / 255.0;
+    cairo_set_source_rgb(cr.get(), grey, grey, grey);
+    if (image.bilevel) cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+    paint_page(cr.get(), page, style);
+  }
+  cairo_surface_finish(surface.get());
+}
+
+bool coloured(std::uint32_t rgb) { return rgb != black_rgb && rgb != white_rgb; }
+bool coloured(const Tile& t) {
+  return std::any_of(t.cells.begin(), t.cells.end(), [](std::uint32_t c) { return c != 0 && coloured(c & 0xFFFFFFu); });
+}
+
 }  // namespace
+
+bool in_colour(const Page& page) {
+  return std::any_of(page.paths.begin(), page.paths.end(), [](const Path& p) { return coloured(p.colour) || coloured(p.tile); }) ||
+         std::any_of(page.areas.begin(), page.areas.end(), [](const Area& a) { return coloured(a.tile); });
+}
 
 Image render_dots(const Page& page) {
   const Sheet& sheet = page.sheet;
@@ -74,7 +109,9 @@ Image render_dots(const Page& page) {
   image.bilevel = true;
   image.origin_x = sheet.origin_x / grid.step_x;
   image.origin_y = sheet.origin_y / grid.step_y;
-  paint_into(image, page, grid_style(page, 1, 1));
+  const PaintStyle style = grid_style(page, 1, 1);
+  paint_into(image, page, style);
+  if (in_colour(page)) paint_colour(image, page, style);
   return image;
 }
 
@@ -86,6 +123,7 @@ Image render_paper(const Page& page, int dots_per_inch) {
   image.origin_x = static_cast<int>(std::lround(style.at.origin_x));
   image.origin_y = static_cast<int>(std::lround(style.at.origin_y));
   paint_into(image, page, style);
+  if (in_colour(page)) paint_colour(image, page, style);
   return image;
 }
 

@@ -31,6 +31,11 @@ struct Image {
   bool bilevel = false;  // only 0 and 255
   std::uint8_t ink_grey = 0;
   Pixels ink;  // height rows of stride bytes
+  // A page with ink in colours (HP-GL/2 pens) is also painted in colour:
+  // height rows of colour_stride bytes, a pixel 4 bytes as cairo's RGB24
+  // holds them (a native 32-bit 0xXXRRGGBB), white paper. Empty otherwise.
+  int colour_stride = 0;
+  Pixels colour;
 
   const std::uint8_t* row(int y) const {
     return ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
@@ -48,6 +53,9 @@ struct Image {
 // its raster resolution. The sheet's margins are rounded down to whole
 // pixels.
 Image render_dots(const Page& page);
+
+// Whether anything on the page is in a colour other than black and white.
+bool in_colour(const Page& page);
 
 // The page as it comes out of the printer, at `dots_per_inch` both ways: a
 // pin's dot as a round dot 1.2/72 inch across in dark ink (neighbouring

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <optional>
@@ -65,7 +66,23 @@ struct Plot {
   std::string hpgl;  // between ESC % 0 B and ESC % 0 A
   std::vector<Segment> lines;
   std::vector<Filled> areas;
+  // The colour the lines are drawn in (0xRRGGBB), and the cells across
+  // of the pattern a fill repeats, when not the printer's 16 of a shade.
+  std::uint32_t colour = 0;
+  int pattern_cells = 16;
 };
+
+// A user-defined pattern for ESC * c W: format 20 at `per_inch`, rows of
+// 8 pixels, each a byte (bit 128 the leftmost).
+std::string user_pattern(int id, int per_inch, const std::vector<std::uint8_t>& rows) {
+  std::string d = {'\x14', 0, 1, 0, 0, static_cast<char>(rows.size()), 0, 8, static_cast<char>(per_inch >> 8),
+                   static_cast<char>(per_inch & 0xFF), static_cast<char>(per_inch >> 8),
+                   static_cast<char>(per_inch & 0xFF)};
+  for (const std::uint8_t r : rows) d += static_cast<char>(r);
+  return esc + "*c" + std::to_string(id) + "G" + esc + "*c" + std::to_string(d.size()) + "W" + d;
+}
+// Four rows of ink and four white: stripes across.
+const std::vector<std::uint8_t> stripes = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
 
 std::vector<Segment> polyline(const std::vector<In>& points, double width, bool closed = false) {
   std::vector<Segment> s;
@@ -143,6 +160,12 @@ std::vector<Plot> plots() {
   const std::vector<In> box = {plu(1016, 1016), plu(3048, 1016), plu(3048, 2032), plu(1016, 2032)};
   std::vector<In> wedge = {plu(2032, 2032)};
   for (const In& p : arc(2032, 2032, 1016, 0, 90)) wedge.push_back(p);
+  const std::vector<In> left_half = {plu(1016, 1016), plu(2032, 1016), plu(2032, 2032), plu(1016, 2032)};
+  const std::vector<In> right_half = {plu(2032, 1016), plu(3048, 1016), plu(3048, 2032), plu(2032, 2032)};
+  // A line 4 mm wide along y = 1016 plu from x = 1016 to 4064, as its outline.
+  const double band = 2 * mm * 1016;
+  const std::vector<In> thick = {plu(1016, 1016 - band), plu(4064, 1016 - band), plu(4064, 1016 + band),
+                                 plu(1016, 1016 + band)};
   // A frame 2 inches square with its top left corner 1 inch right of the
   // logical page's edge and 1 inch below the top margin, a plot 4 inches
   // square scaled into it.
@@ -215,6 +238,29 @@ std::vector<Plot> plots() {
       {"MC 1,90: an opaque pattern, a black mask, the pattern again leave the pattern in the mask", "",
        "IN;SP1;TR0;PU1016,1016;MC1,90;FT10,30;RA3048,2032;MC1,240;FT1;RA3048,2032;MC1,90;FT10,30;RA3048,2032;",
        {}, {{box, 0.15, 0.5}}},
+      {"IN gives pen 2 its colour, red", "", "IN;SP2;PW1;PU1016,1016;PD3048,1016;",
+       {{plu(1016, 1016), plu(3048, 1016), 1 * mm}}, {}, 0xFF0000},
+      {"PC sets a pen's colour", "", "IN;PC3,0,128,255;SP3;PW1;PU1016,1016;PD3048,1016;",
+       {{plu(1016, 1016), plu(3048, 1016), 1 * mm}}, {}, 0x0080FF},
+      {"ESC * v W and ESC * v I give a palette entry the colour its pen draws in",
+       esc + "*v6W" + std::string{0, 1, 1, 8, 8, 8} + esc + "*v10a200b30c1I", "SP1;PW1;PU1016,1016;PD3048,1016;",
+       {{plu(1016, 1016), plu(3048, 1016), 1 * mm}}, {}, 0x0AC81E},
+      {"PCL's palette: after ESC E without IN every pen but 0 is black", "", "SP2;PW1;PU1016,1016;PD3048,1016;",
+       {{plu(1016, 1016), plu(3048, 1016), 1 * mm}}, {}, 0x000000},
+      {"pen 0 in TR 0 lays white over black", "", "IN;SP1;PU1016,1016;RA3048,2032;TR0;SP0;PU2032,1016;RA3048,2032;",
+       {}, {{left_half, 0.98, 1}, {right_half, 0, 0.02}}},
+      {"pen 0 in TR 1 lays nothing", "", "IN;SP1;PU1016,1016;RA3048,2032;SP0;PU2032,1016;RA3048,2032;", {},
+       {{box, 0.98, 1}}},
+      {"SV 1 screens a line in a shade", "", "IN;SP1;PW4;SV1,30;PU1016,1016;PD4064,1016;", {}, {{thick, 0.15, 0.5}}},
+      {"SV 22 screens a line in a user-defined pattern", user_pattern(5, 100, stripes),
+       "IN;SP1;PW4;SV22,5;PU1016,1016;PD4064,1016;", {}, {{thick, 0.35, 0.65}}, 0, 8},
+      {"FT 22 fills with a user-defined pattern", user_pattern(5, 100, stripes),
+       "IN;SP1;FT22,5;PU1016,1016;RA3048,2032;", {}, {{box, 0.4, 0.6}}, 0, 8},
+      {"MC 1,90 with a coloured pen lays its colour over black and its opposite on the paper", "",
+       "IN;SP1;PU1016,1016;RA3048,2032;MC1,90;SP2;PU2032,1016;RA4064,2032;", {},
+       {{{plu(1016, 1016), plu(4064, 1016), plu(4064, 2032), plu(1016, 2032)}, 0.98, 1}}, 0xFF0000},
+      {"FT 11 fills with RF's pattern", "", "IN;SP1;RF2,4,4,1,1,1,0,1,1,1,0,1,1,1,0,0,0,0,0;FT11,2;PU1016,1016;RA3048,2032;",
+       {}, {{box, 0.45, 0.7}}, 0, 4},
   };
 }
 
@@ -399,6 +445,84 @@ TEST(Hpgl, MathSymbolSetAndLightWeightsAreTheFontsThePrinterPicks) {
   EXPECT_EQ(pcl_light.pages[0].runs[0].face, preview::Typeface::serif);
 }
 
+// The colour of the picture at `p`, 0xRRGGBB.
+std::uint32_t colour_at(const preview::Image& image, In p) {
+  const int x = static_cast<int>(std::floor(p.x * image.dots_per_inch_x));
+  const int y = static_cast<int>(std::floor(p.y * image.dots_per_inch_y));
+  std::uint32_t v = 0;
+  std::memcpy(&v, image.colour.data() + static_cast<std::size_t>(y) * image.colour_stride + static_cast<std::size_t>(x) * 4, 4);
+  return v & 0xFFFFFF;
+}
+
+In middle_of(const Segment& s) { return {(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2}; }
+
+TEST(Hpgl, PensDrawInTheirColours) {
+  for (const Plot& plot : plots()) {
+    SCOPED_TRACE(plot.name);
+    const preview::Interpretation r = pcl(job_of(plot));
+    ASSERT_EQ(r.pages.size(), 1u);
+    const preview::Image image = preview::render_paper(r.pages[0], dpi);
+    if (plot.colour == 0) {
+      EXPECT_TRUE(image.colour.empty()) << "a page in black and white is a grey picture";
+      continue;
+    }
+    ASSERT_FALSE(image.colour.empty());
+    for (const Segment& s : plot.lines) EXPECT_EQ(colour_at(image, middle_of(s)), plot.colour);
+    // The paper round the lines stays white.
+    EXPECT_EQ(colour_at(image, plu(500, 3000)), 0xFFFFFFu);
+  }
+}
+
+TEST(Hpgl, PxorDTurnsThePagesPrimariesOverUnderAColouredPen) {
+  // A black box, then a red one through MC 1,90 half over it and half on
+  // the paper: each primary of the page turned over where red has it.
+  const std::uint32_t red = 0xFF0000;
+  const std::string job = esc + "E" + esc + "&l26A" + esc + "%0BIN;SP1;PU1016,1016;RA3048,2032;MC1,90;SP2;PU2032,1016;RA4064,2032;" + esc + "%0A";
+  const preview::Interpretation r = pcl(job);
+  ASSERT_EQ(r.pages.size(), 1u);
+  const preview::Image image = preview::render_paper(r.pages[0], dpi);
+  ASSERT_FALSE(image.colour.empty());
+  EXPECT_EQ(colour_at(image, plu(1524, 1524)), 0x000000u) << "the black box alone";
+  EXPECT_EQ(colour_at(image, plu(2540, 1524)), red ^ 0x000000u) << "red over black";
+  EXPECT_EQ(colour_at(image, plu(3556, 1524)), red ^ 0xFFFFFFu) << "red over the paper";
+}
+
+TEST(Hpgl, UserPatternIsLaidFromTheAnchorCornerAtItsResolution) {
+  // An L of one row and one column in 8 by 8 pixels at 300 per inch,
+  // filling a box: every printer dot well inside it is the pattern's
+  // pixel at its distance from the plotter's origin (the default anchor
+  // corner), counted down the page from the pattern's top row.
+  const std::vector<std::uint8_t> ell = {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+  const std::string job = esc + "E" + esc + "&l26A" + user_pattern(3, 300, ell) + esc + "%0BIN;SP1;FT22,3;PU1016,1016;RA3048,2032;" + esc + "%0A";
+  const preview::Interpretation r = pcl(job);
+  ASSERT_EQ(r.pages.size(), 1u);
+  const int per_inch = 300;
+  const preview::Image image = preview::render_paper(r.pages[0], per_inch);
+  const In anchor = plu(0, 0);
+  int checked = 0;
+  for (double y = plu(0, 2032).y + 0.05; y < plu(0, 1016).y - 0.05; y += 1.0 / per_inch) {
+    for (double x = plu(1016, 0).x + 0.05; x < plu(3048, 0).x - 0.05; x += 1.0 / per_inch) {
+      const int px = static_cast<int>(std::floor(x * per_inch));
+      const int py = static_cast<int>(std::floor(y * per_inch));
+      const int ax = static_cast<int>(std::lround(anchor.x * per_inch));
+      const int ay = static_cast<int>(std::lround(anchor.y * per_inch));
+      const int col = ((px - ax) % 8 + 8) % 8;
+      const int row = ((py - ay) % 8 + 8) % 8;
+      const bool bit = (ell[static_cast<std::size_t>(row)] & (0x80 >> col)) != 0;
+      ASSERT_EQ(image.at(px, py) >= 128, bit) << px << ", " << py;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10000);
+  // The page holds the pattern as its cells, 1/300 inch each.
+  ASSERT_EQ(r.pages[0].paths.size(), 1u);
+  const preview::Tile& tile = r.pages[0].paths[0].tile;
+  EXPECT_EQ(tile.width, 8);
+  EXPECT_EQ(tile.height, 8);
+  EXPECT_EQ(tile.cell_w, 2);
+  EXPECT_EQ(tile.cell_h, 2);
+}
+
 TEST(Hpgl, StateIsKeptAcrossSwitchesAndPclBetweenRuns) {
   // The pen, its width and the line type stay from one HP-GL/2 run to the
   // next; PCL in between prints as PCL; a reset sets HP-GL/2 back.
@@ -438,15 +562,15 @@ TEST(Hpgl, StateIsKeptAcrossSwitchesAndPclBetweenRuns) {
 
 TEST(Hpgl, CommandsNotDrawnAreSkippedBySyntaxAndNamedOnce) {
   // CO carries a quoted comment, BL a label up to the terminator; QL and
-  // SV numbers. None of their bytes is taken for a command.
+  // VS numbers. None of their bytes is taken for a command.
   const std::string data = esc + "E" + esc + "%0BIN;SP1;CO\"PD0,0,9000,9000;\";BLPD0,0,9000,9000;" + etx +
-                           "QL100;SV1,50;QL;PU1016,1016;PD2032,1016;" + esc + "%0A";
+                           "QL100;VS10,1;QL;PU1016,1016;PD2032,1016;" + esc + "%0A";
   const preview::Interpretation r = pcl(data);
   ASSERT_FALSE(r.error);
   std::vector<std::string> notes;
   for (const preview::DataError& n : r.notices) notes.push_back(n.message);
   EXPECT_EQ(notes, (std::vector<std::string>{"HP-GL/2 CO is not drawn", "HP-GL/2 BL is not drawn",
-                                             "HP-GL/2 QL is not drawn", "HP-GL/2 SV is not drawn"}));
+                                             "HP-GL/2 QL is not drawn", "HP-GL/2 VS is not drawn"}));
   ASSERT_EQ(r.pages.size(), 1u);
   ASSERT_EQ(r.pages[0].paths.size(), 1u);
   EXPECT_EQ(r.pages[0].paths[0].points.size(), 2u);
@@ -544,10 +668,11 @@ TEST(Hpgl, PdfKeepsThePlotsAsVectors) {
     ASSERT_EQ(print.pages, 1u);
     const std::string pdf(print.pdf.begin(), print.pdf.end());
     // No line or fill is painted as a picture; a shade's only picture is
-    // the printer's cell of 16 by 16 dots its pattern repeats.
+    // the printer's cell of 16 by 16 dots its pattern repeats, a user
+    // pattern's its own cells.
     for (std::size_t at = pdf.find("/Subtype /Image"); at != std::string::npos; at = pdf.find("/Subtype /Image", at + 1)) {
       const std::string dictionary = pdf.substr(at, pdf.find(">>", at) - at);
-      EXPECT_NE(dictionary.find("/Width 16"), std::string::npos) << dictionary;
+      EXPECT_NE(dictionary.find("/Width " + std::to_string(plot.pattern_cells)), std::string::npos) << dictionary;
     }
     write_file(dir / "plot.pdf", pdf);
     const std::string cmd = "pdftoppm -gray -r " + std::to_string(dpi) + " -singlefile " +
@@ -579,6 +704,37 @@ TEST(Hpgl, PlotsAgreeWithPcl6) {
     ASSERT_FALSE(theirs.empty());
     EXPECT_GE(near_share(ours, theirs), 0.99) << "our ink where pcl6 has none";
     EXPECT_GE(near_share(theirs, ours), 0.99) << "pcl6's ink where we have none";
+    // The colour of the lines, on a colour device.
+    if (plot.lines.empty() || plot.lines.front().width < 1 * mm) continue;
+    const std::string colour = shell_quote(*peer) + " -q -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r" + std::to_string(dpi) +
+                               " -o " + shell_quote((dir / "peer.ppm").string()) + " " +
+                               shell_quote((dir / "job.pcl").string()) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(colour.c_str()), 0) << colour;
+    const std::string ppm = slurp(dir / "peer.ppm");
+    const auto header_end = [&] {
+      std::size_t at = 0;
+      for (int fields = 0; fields < 4 && at < ppm.size();) {
+        while (at < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+        if (ppm[at] == '#') {
+          while (at < ppm.size() && ppm[at] != '\n') ++at;
+          continue;
+        }
+        while (at < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+        ++fields;
+      }
+      return at + 1;
+    }();
+    const int width = static_cast<int>(std::lround(8.2677 * dpi));  // A4
+    for (const Segment& s : plot.lines) {
+      const In m = middle_of(s);
+      const std::size_t at = header_end + (static_cast<std::size_t>(std::floor(m.y * dpi)) * width +
+                                           static_cast<std::size_t>(std::floor(m.x * dpi))) * 3;
+      ASSERT_LT(at + 2, ppm.size());
+      const std::uint32_t theirs_rgb = static_cast<std::uint32_t>(static_cast<unsigned char>(ppm[at])) << 16 |
+                                       static_cast<std::uint32_t>(static_cast<unsigned char>(ppm[at + 1])) << 8 |
+                                       static_cast<unsigned char>(ppm[at + 2]);
+      EXPECT_EQ(theirs_rgb, plot.colour) << "pcl6's colour of the line";
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-// PCL shading and cross-hatch as a LaserJet lays them: cells of dots at
-// 300 per inch, fixed to the page, each dot its own cell on a picture at
+// PCL shading, cross-hatch and user-defined patterns as a LaserJet lays
+// them: cells of dots at 300 per inch (a user pattern's at its own
+// resolution), fixed to the page, each dot its own cell on a picture at
 // the printer's resolution and an even share of ink on a coarser one.
 #include <gtest/gtest.h>
 
@@ -141,6 +142,38 @@ TEST(PclPatterns, ACoarserPictureTakesEachPixelsShareOfDots) {
     }
   }
   EXPECT_NEAR(sum / n, 28.0 / 64, 0.03);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PclPatterns, UserDefinedPatternIsTiledFromTheLogicalPagesCorner) {
+  // An 8 by 8 pattern at 300 per inch (format 0), an L of one row and one
+  // column, as the ID of an area filled with it (ESC * c 4 P): every dot of
+  // the area is the pattern's pixel at its distance from the logical
+  // page's top left corner (the printable area's left edge, the sheet's
+  // top edge), its white laying nothing.
+  const std::string ell = std::string{0, 0, 1, 0, 0, 8, 0, 8} + "\xFF\x80\x80\x80\x80\x80\x80\x80";
+  const std::string data = esc + "E" + esc + "*c7G" + esc + "*c" + std::to_string(ell.size()) + "W" + ell +
+                           area(30, 20, 7, 4);
+  const preview::Page page = page_of(data);
+  ASSERT_EQ(page.areas.size(), 1u);
+  const preview::Image grid = preview::render_dots(page);
+  int inked = 0;
+  for (int y = top + 20; y < top + 20 + 300; ++y) {
+    for (int x = 30; x < 30 + 300; ++x) {
+      const int row = (y + grid.origin_y) % 8;
+      const int column = x % 8;
+      const bool bit = row == 0 || column == 0;
+      ASSERT_EQ(grid.at(grid.origin_x + x, grid.origin_y + y) != 0, bit) << x << ", " << y;
+      inked += bit ? 1 : 0;
+    }
+  }
+  EXPECT_GT(inked, 300 * 300 / 8);
+  // A pattern ID without a pattern fills nothing: no page is printed.
+  const preview::Interpretation none = pcl(esc + "E" + area(30, 20, 8, 4));
+  EXPECT_TRUE(none.pages.empty() || none.pages[0].areas.empty());
 }
 
 }  // namespace
