@@ -40,6 +40,8 @@ bool Pcl::on_fill(std::size_t, const Parameter& p) {
   if (kind == 2 && id <= 0 && !current) return true;  // ESC * c 0 G 2 P fills nothing
   if (!pattern_of(kind, id, a.fill, a.level, a.tile)) return true;
   a.model = model_;
+  // White fill whitens the area whatever the pattern transparency.
+  if (kind == 1 && !current) a.model.pattern_opaque = true;
   // The area is the source, black all over; where neither the pattern's
   // black nor its white change the page, it is left out.
   const bool has_black = !(a.fill == Fill::shading && a.level == 0);
