@@ -45,8 +45,9 @@ void PageFeeder::put_text(TextRun run) {
   const auto continues = [&](const TextRun& last) {
     const std::int64_t along = std::int64_t{last.pitch} * static_cast<std::int64_t>(last.text.size());
     return last.direction == run.direction && last.pitch == run.pitch && last.size == run.size &&
-           last.width == run.width && last.face == run.face && last.style == run.style && last.same_ink(run) &&
-           std::int64_t{last.x} + h.x * along == run.x && std::int64_t{last.baseline} + h.y * along == run.baseline;
+           last.width == run.width && last.face == run.face && last.style == run.style &&
+           std::int64_t{last.x} + h.x * along == run.x && std::int64_t{last.baseline} + h.y * along == run.baseline &&
+           last.same_ink(run);
   };
   if (run.text.size() == 1 && run.direction % 90 == 0 && !runs_.empty() && inside(0) && continues(runs_.back())) {
     runs_.back().text += run.text[0];

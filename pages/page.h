@@ -213,7 +213,8 @@ struct TextRun {
   PrintModel model{};
   bool plain() const { return fill == Fill::solid && tile.cells.empty() && model == PrintModel{}; }
   bool same_ink(const TextRun& o) const {
-    return fill == o.fill && level == o.level && tile == o.tile && model == o.model;
+    return fill == o.fill && level == o.level && model == o.model &&
+           ((tile.cells.empty() && o.tile.cells.empty()) || tile == o.tile);
   }
 
   bool operator==(const TextRun&) const = default;

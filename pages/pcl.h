@@ -197,6 +197,7 @@ class Pcl final : public Reader, private PclState {
   // 3 cross-hatch, 4 user-defined) of pattern ID `id` into `fill`, `level`
   // and `tile`; false for one that does not exist.
   bool pattern_of(int kind, int id, Fill& fill, std::uint8_t& level, Tile& tile);
+  bool dots_lay_ink() const;
 
   // pcl_patterns.cpp
   bool on_pattern_data(std::size_t at, const Parameter& p);

@@ -131,6 +131,18 @@ TEST(Pcl, CursorPositioningPlacesTheRaster) {
   }
 }
 
+TEST(Pcl, RasterLaysNoDotWhereThePrintModelKeepsThePage) {
+  // A transparent white pattern, and a ROP that keeps the page under black
+  // (170, D), lay none of the raster's dots; the default print model, and
+  // ESC E after either, lay them all.
+  for (const std::string& keeps : {esc + "*v1T", esc + "*l170O"}) {
+    const preview::Interpretation r = pcl(start + keeps + f_raster() + end);
+    ASSERT_FALSE(r.error);
+    EXPECT_TRUE(r.pages.empty() || r.pages[0].dots.empty()) << keeps.substr(1);
+    EXPECT_EQ(dots_picture(only_page(pcl(esc + "E" + keeps + start + f_raster() + end))), f_at_home);
+  }
+}
+
 TEST(Pcl, EndRasterAndPageEnds) {
   // A second raster block starts where the first left the cursor.
   EXPECT_EQ(dots_picture(only_page(pcl(start + f_raster() + esc + "*rB" + esc + "*r0A" + f_raster() + end))),
