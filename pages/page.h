@@ -190,6 +190,18 @@ constexpr Heading heading_of(std::uint16_t direction) {
 // In a turned print direction the line runs the way heading_of() says and
 // the letters are turned with it; (x, baseline) is then the first
 // character's origin, the start of its baseline as it reads.
+// A page printer's letters in its current pattern (black, white as a
+// shading of 0 %, a shade, a cross-hatch, a user-defined pattern's cells)
+// through its print model. Plain black letters take none of it.
+struct TextInk {
+  Fill fill = Fill::solid;
+  std::uint8_t level = 100;
+  Tile tile{};
+  PrintModel model{};
+  bool plain() const { return fill == Fill::solid && tile.cells.empty() && model == PrintModel{}; }
+  bool operator==(const TextInk&) const = default;
+};
+
 struct TextRun {
   std::int32_t x = 0;         // left edge of the first character's cell
   std::int32_t baseline = 0;  // the line the letters stand on
@@ -204,18 +216,9 @@ struct TextRun {
   // Degrees counter-clockwise: 0, 90, 180, 270; an HP-GL/2 label's letters
   // any whole degree (a run of one character).
   std::uint16_t direction = 0;
-  // A page printer's letters in its current pattern (black, white as a
-  // shading of 0 %, a shade, a cross-hatch, a user-defined pattern's
-  // cells) through its print model. Plain black letters take none of it.
-  Fill fill = Fill::solid;
-  std::uint8_t level = 100;
-  Tile tile{};
-  PrintModel model{};
-  bool plain() const { return fill == Fill::solid && tile.cells.empty() && model == PrintModel{}; }
-  bool same_ink(const TextRun& o) const {
-    return fill == o.fill && level == o.level && model == o.model &&
-           ((tile.cells.empty() && o.tile.cells.empty()) || tile == o.tile);
-  }
+  // A page printer's letters laid otherwise than plain black: 0, or one
+  // more than the index of their ink in the page's `inks`.
+  std::uint16_t ink = 0;
 
   bool operator==(const TextRun&) const = default;
 };
@@ -320,6 +323,7 @@ struct Page {
   std::vector<TextRun> runs{};  // in the order printed
   std::vector<Area> areas{};    // in the order printed
   std::vector<Path> paths{};    // in the order drawn
+  std::vector<TextInk> inks{};  // the runs' own inks, each once
 
   bool operator==(const Page&) const = default;
 };

@@ -87,12 +87,15 @@ std::int64_t Pcl::put_character(const FontRequest& f, std::uint8_t b, std::int64
   run.size = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
   // In the current pattern, through the print model; a user-defined
   // pattern deleted since it was chosen leaves the letters black.
-  if (current_pattern_ != 0 && !pattern_of(current_pattern_, current_pattern_id_, run.fill, run.level, run.tile)) {
-    run.fill = Fill::solid;
-    run.level = 100;
-    run.tile = Tile{};
+  if (current_pattern_ != 0 || !(model_ == PrintModel{})) {
+    TextInk ink;
+    ink.model = model_;
+    if (current_pattern_ != 0 && !pattern_of(current_pattern_, current_pattern_id_, ink.fill, ink.level, ink.tile)) {
+      ink = TextInk{};
+      ink.model = model_;
+    }
+    run.ink = feeder_.ink_of(ink);
   }
-  run.model = model_;
   feeder_.put_text(std::move(run));
   return advance;
 }

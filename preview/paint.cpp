@@ -698,6 +698,7 @@ class Fonts {
 // made), and the ink of plain letters.
 struct Inked {
   const TextRun* run = nullptr;
+  const TextInk* ink_of_run = nullptr;
   const Sheet* sheet = nullptr;
   Placement at{};
   cairo_matrix_t surface_units{};
@@ -711,6 +712,7 @@ struct Inked {
 void show_inked(cairo_t* cr, const Inked& how, const std::string& utf8, const std::vector<cairo_glyph_t>& glyphs,
                 const std::vector<cairo_text_cluster_t>& clusters) {
   const TextRun& run = *how.run;
+  const TextInk& ink = *how.ink_of_run;
   const auto show = [&] {
     cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
                            static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
@@ -720,7 +722,7 @@ void show_inked(cairo_t* cr, const Inked& how, const std::string& utf8, const st
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     cairo_set_matrix(cr, &how.surface_units);
-    cairo::Pattern mask = cells_mask(cr, *how.sheet, run.fill, run.level, run.direction, run.tile, white_cells, how.at);
+    cairo::Pattern mask = cells_mask(cr, *how.sheet, ink.fill, ink.level, run.direction, ink.tile, white_cells, how.at);
     cairo_set_matrix(cr, &m);
     return mask;
   };
@@ -745,13 +747,13 @@ void show_inked(cairo_t* cr, const Inked& how, const std::string& utf8, const st
     }
     cairo_restore(cr);
   };
-  const bool black_cells = has_black(run.fill, run.level, run.tile);
-  const bool white_cells = has_white(run.fill, run.level, run.tile);
-  if (black_cells) lay(laid(run.model, true, true), false, show);
-  if (white_cells) lay(laid(run.model, true, false), true, show);
-  if (!run.model.source_opaque) return;
-  const bool around_black = black_cells && laid(run.model, false, true) != Laid::keep;
-  const bool around_white = white_cells && laid(run.model, false, false) != Laid::keep;
+  const bool black_cells = has_black(ink.fill, ink.level, ink.tile);
+  const bool white_cells = has_white(ink.fill, ink.level, ink.tile);
+  if (black_cells) lay(laid(ink.model, true, true), false, show);
+  if (white_cells) lay(laid(ink.model, true, false), true, show);
+  if (!ink.model.source_opaque) return;
+  const bool around_black = black_cells && laid(ink.model, false, true) != Laid::keep;
+  const bool around_white = white_cells && laid(ink.model, false, false) != Laid::keep;
   if (!around_black && !around_white) return;
   // Each letter's box less the letter, as a mask.
   cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
@@ -768,8 +770,8 @@ void show_inked(cairo_t* cr, const Inked& how, const std::string& utf8, const st
   cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
   cairo::Pattern boxes(cairo_pop_group(cr));
   const auto around = [&] { cairo_mask(cr, boxes.get()); };
-  if (around_black) lay(laid(run.model, false, true), false, around);
-  if (around_white) lay(laid(run.model, false, false), true, around);
+  if (around_black) lay(laid(ink.model, false, true), false, around);
+  if (around_white) lay(laid(ink.model, false, false), true, around);
 }
 
 // Runs in a row drawn in one font go to cairo as one call, a cluster a
@@ -910,10 +912,11 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style, Fonts& f
   for (const TextRun& run : page.runs) {
     // Letters in a pattern or through a raster operation are laid alone;
     // plain ones wait for the next in the same font.
-    const bool plain = run.plain();
+    const bool plain = run.ink == 0 || run.ink > page.inks.size() || page.inks[run.ink - 1U].plain();
     if (!plain) {
       batch.flush(cr);
       inked.run = &run;
+      inked.ink_of_run = &page.inks[run.ink - 1U];
       batch.lay_as(&inked);
     }
     if (run.direction == 0) {

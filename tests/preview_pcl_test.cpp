@@ -489,7 +489,9 @@ TEST(Pcl, LettersAreLaidThroughThePrintModel) {
                               (c.model.pattern_opaque ? "1" : "0") + "O" + esc + "*l" + std::to_string(c.model.rop) + "O";
     const preview::Page page = only_page(pcl(esc + "E" + (c.on_black ? ground : "") + setup + text));
     ASSERT_EQ(page.runs.size(), 1u) << c.name;
-    EXPECT_EQ(page.runs[0].model, c.model) << c.name;
+    ASSERT_GE(page.runs[0].ink, 1u) << c.name;
+    ASSERT_EQ(page.inks.size(), 1u) << c.name;
+    EXPECT_EQ(page.inks[0].model, c.model) << c.name;
     const preview::Image got = preview::render_dots(page);
     ASSERT_EQ(got.width, letters.width);
     ASSERT_EQ(got.height, letters.height);
