@@ -476,6 +476,8 @@ TEST(Pcl, LettersAreLaidThroughThePrintModel) {
       {"letters in a shade", false, 2, {252, false, false}},
       {"letters in an opaque shade on black", true, 2, {252, false, true}},
       {"an opaque source on black", true, 0, {252, true, false}},
+      {"an opaque source in an opaque shade on black", true, 2, {252, true, true}},
+      {"an opaque source in a shade through 240 (P)", true, 2, {240, true, true}},
       {"inverted letters (51), transparent", true, 0, {51, false, false}},
       {"inverted letters (51), opaque", false, 0, {51, true, false}},
       {"letters turning the page over (85)", true, 0, {85, false, false}},
