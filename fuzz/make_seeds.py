@@ -337,6 +337,17 @@ def preview_page_seeds():
     write("preview_fuzz", "pcl_patterns.bin", esc + b"E" + shades + hatches + esc + b"&a0P" + b"\x0c")
     report = b"".join(b"Branch  %3d line %2d Team 4.12\r\n" % (p, l) for p in range(3) for l in range(62))
     write("preview_fuzz", "pcl_report.bin", esc + b"E" + esc + b"&l2A" + report + b"\x0c" + esc + b"E")
+    # The print model: the current pattern of each kind (a user-defined one
+    # among them, one deleted), both transparency modes, raster operations
+    # on letters, rules, filled areas and raster, and pixel placement.
+    ell = bytes([0, 0, 1, 0, 0, 8, 0, 8]) + b"\xff" + b"\x80" * 7
+    model = (esc + b"*c600a300b0P" + esc + b"*v1n1o1T" + b"white" + esc + b"*c40g2T" + esc + b"*v2T" + b"shade" +
+             esc + b"*c5G" + esc + b"*v3T" + b"hatch" + esc + b"*c9G" + esc + b"*c%dW" % len(ell) + ell +
+             esc + b"*v4T" + b"user" + esc + b"*c2Q" + b"gone" + esc + b"*l51O" + b"inverted" + esc + b"*v0N" +
+             esc + b"*l90O" + esc + b"*c100a100b5P" + esc + b"*c1P" + esc + b"*l255o1R" + esc + b"*c25g2P" +
+             esc + b"*l-1O" + esc + b"*l300O" + esc + b"*v7T" + esc + b"*v2N" + esc + b"*l0R" +
+             esc + b"&a90P" + b"turned" + esc + b"*r0A" + esc + b"*b2W\xf0\x0f" + esc + b"*rB")
+    write("preview_fuzz", "pcl_print_model.bin", esc + b"E" + model + b"\x0c" + esc + b"E")
 
 
 def hpgl_seeds():

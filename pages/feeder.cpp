@@ -46,7 +46,8 @@ void PageFeeder::put_text(TextRun run) {
     const std::int64_t along = std::int64_t{last.pitch} * static_cast<std::int64_t>(last.text.size());
     return last.direction == run.direction && last.pitch == run.pitch && last.size == run.size &&
            last.width == run.width && last.face == run.face && last.style == run.style &&
-           std::int64_t{last.x} + h.x * along == run.x && std::int64_t{last.baseline} + h.y * along == run.baseline;
+           last.ink == run.ink && std::int64_t{last.x} + h.x * along == run.x &&
+           std::int64_t{last.baseline} + h.y * along == run.baseline;
   };
   if (run.text.size() == 1 && run.direction % 90 == 0 && !runs_.empty() && inside(0) && continues(runs_.back())) {
     runs_.back().text += run.text[0];
@@ -67,6 +68,17 @@ void PageFeeder::put_text(TextRun run) {
     return;
   }
   runs_.push_back(std::move(run));
+}
+
+std::uint16_t PageFeeder::ink_of(const TextInk& ink) {
+  if (ink.plain()) return 0;
+  // A page holds a few inks; the one asked for is mostly the last.
+  for (std::size_t i = inks_.size(); i-- > 0;) {
+    if (inks_[i] == ink) return static_cast<std::uint16_t>(i + 1);
+  }
+  if (inks_.size() >= 0xFFFF) return static_cast<std::uint16_t>(inks_.size());  // a page of 65,535 inks: the last
+  inks_.push_back(ink);
+  return static_cast<std::uint16_t>(inks_.size());
 }
 
 void PageFeeder::put_area(Area area) {
@@ -135,8 +147,9 @@ void PageFeeder::merge_runs(std::size_t from, std::size_t middle, std::size_t to
 
 void PageFeeder::eject() {
   compact();
-  Page page{sheet_, std::move(dots_), std::move(runs_), std::move(areas_), std::move(paths_)};
+  Page page{sheet_, std::move(dots_), std::move(runs_), std::move(areas_), std::move(paths_), std::move(inks_)};
   dots_.clear();
+  inks_.clear();
   paths_.clear();
   runs_.clear();
   areas_.clear();

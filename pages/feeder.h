@@ -29,6 +29,9 @@ class PageFeeder {
   // A character is kept when its origin lies across the printable area
   // and down the sheet.
   void put_text(TextRun run);
+  // The number a run laid in `ink` on the open page carries (TextRun::ink):
+  // 0 for plain black letters.
+  std::uint16_t ink_of(const TextInk& ink);
   void put_area(Area area);
   // A line or shape of the plotter language, clipped to its own box cut
   // to the printable area.
@@ -68,6 +71,7 @@ class PageFeeder {
   std::vector<TextRun> runs_;
   std::vector<Area> areas_;
   std::vector<Path> paths_;
+  std::vector<TextInk> inks_;
   std::size_t compacted_size_ = 0;
   bool marked_ = false;
   std::size_t reading_at_ = 0;

@@ -162,15 +162,14 @@ void Hpgl::put_path(Path p) {
       std::none_of(p.tile.cells.begin(), p.tile.cells.end(), [](std::uint32_t c) { return c != 0; })) {
     return;  // a pattern of transparent white
   }
-  // The ink through the raster operation: bit P * 4 + S * 2 + D of the
-  // ROP3 is what a dot of the page (D, white 1) becomes under the pattern
-  // (P) and the ink (S, black 0). A ROP that keeps the page as it is
-  // under black ink (P xor D, 90, which drivers use for their XOR masks)
-  // lays none of it; where it turns the page over under white (bit 5
-  // clear), the white cells of an opaque pattern (TR 0) invert the page.
-  const bool black_stays_black = (rop_ & 1) == 0;
-  const bool white_stays_white = (rop_ & 2) != 0;
-  if (black_stays_black && white_stays_white) {
+  // The ink through the raster operation, as PCL's print model lays it
+  // (page.h): the pen's ink is the source (black), the fill's cells the
+  // pattern. A ROP that keeps the page as it is under black ink (P xor D,
+  // 90, which drivers use for their XOR masks) lays none of it; where it
+  // turns the page over under white, the white cells of an opaque pattern
+  // (TR 0) invert the page.
+  const PrintModel model{static_cast<std::uint8_t>(rop_), false, true};
+  if (laid(model, true, true) == Laid::keep) {
     // A colour of its own is the pattern P of P xor D (90), primary by
     // primary.
     const bool plain = p.tile.cells.empty() && p.hatch_spacing == 0 &&
@@ -180,7 +179,7 @@ void Hpgl::put_path(Path p) {
       paper_->put_path(std::move(p));
       return;
     }
-    const bool white_inverts = (rop_ & 32) == 0 && (rop_ & 16) != 0;
+    const bool white_inverts = laid(model, true, false) == Laid::invert;
     const bool patterned =
         p.filled && p.hatch_spacing == 0 && ((p.fill == Fill::shading && p.level < 100) || !p.tile.cells.empty());
     if (transparent_ || !white_inverts || !patterned) return;

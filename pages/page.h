@@ -83,6 +83,72 @@ struct Dot {
   bool operator==(const Dot&) const = default;
 };
 
+// How a filled area is filled, as a page printer fills it: black, one of
+// its shading levels (the percentage of dots that print) or one of its six
+// cross-hatch patterns.
+enum class Fill : std::uint8_t { solid, shading, hatch };
+
+// The cells of a pattern, shared by every shape filled with it (a page
+// may hold thousands of them); equal when their cells are.
+class Cells {
+ public:
+  Cells() = default;
+  explicit Cells(std::vector<std::uint32_t> cells)
+      : cells_(std::make_shared<const std::vector<std::uint32_t>>(std::move(cells))) {}
+  std::size_t size() const { return cells_ ? cells_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  std::uint32_t operator[](std::size_t i) const { return (*cells_)[i]; }
+  const std::uint32_t* begin() const { return cells_ ? cells_->data() : nullptr; }
+  const std::uint32_t* end() const { return cells_ ? cells_->data() + cells_->size() : nullptr; }
+  friend bool operator==(const Cells& a, const Cells& b) {
+    return a.cells_ == b.cells_ || (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()));
+  }
+
+ private:
+  std::shared_ptr<const std::vector<std::uint32_t>> cells_;
+};
+
+// A pattern of cells laid over the whole page, fixed to it: the cell at
+// column i, row j covers (x + i * cell_w, y + j * cell_h) and repeats every
+// width cells across and height cells down. Each cell is 0xAARRGGBB: alpha
+// 0 lays no ink (a transparent white), 255 lays the colour.
+struct Tile {
+  std::int32_t x = 0;  // one cell's top left corner, relative to the printable area
+  std::int32_t y = 0;
+  std::int32_t cell_w = 1;  // sheet units
+  std::int32_t cell_h = 1;
+  std::uint16_t width = 0;  // cells; 0 no pattern
+  std::uint16_t height = 0;
+  Cells cells{};  // row by row from the top
+  bool operator==(const Tile&) const = default;
+};
+
+// How a page printer's print model lays what it prints (PCL): the raster
+// operation, a ROP3 over the source (the letters, a rule's rectangle), the
+// pattern and the destination (the page), in the printer's terms where 1
+// is white: bit P * 4 + S * 2 + D of `rop` is what a dot of the page
+// becomes. A transparent source leaves the page as it is where the source
+// is white (around a letter, inside its box), a transparent pattern where
+// the pattern is white under a black source.
+struct PrintModel {
+  std::uint8_t rop = 252;  // source or pattern, in white terms: ink where both are black
+  bool source_opaque = false;
+  bool pattern_opaque = false;
+  bool operator==(const PrintModel&) const = default;
+};
+
+// What a dot of the page becomes under one pairing of source and pattern.
+enum class Laid : std::uint8_t { keep, black, white, invert };
+constexpr Laid laid(const PrintModel& m, bool source_black, bool pattern_black) {
+  if (!source_black && !m.source_opaque) return Laid::keep;
+  if (source_black && !pattern_black && !m.pattern_opaque) return Laid::keep;
+  const int at = (pattern_black ? 0 : 4) + (source_black ? 0 : 2);
+  const bool on_black = ((m.rop >> at) & 1) != 0;  // a black dot (D 0) becomes white
+  const bool on_white = ((m.rop >> (at + 1)) & 1) != 0;
+  if (on_black) return on_white ? Laid::white : Laid::invert;
+  return on_white ? Laid::keep : Laid::black;
+}
+
 // The type a run of text is set in. A printer's fixed-pitch type (draft,
 // Courier, Line Printer) is drawn with a monospaced outline font; the
 // proportional typefaces a page printer may be asked for with fonts of
@@ -124,6 +190,18 @@ constexpr Heading heading_of(std::uint16_t direction) {
 // In a turned print direction the line runs the way heading_of() says and
 // the letters are turned with it; (x, baseline) is then the first
 // character's origin, the start of its baseline as it reads.
+// A page printer's letters in its current pattern (black, white as a
+// shading of 0 %, a shade, a cross-hatch, a user-defined pattern's cells)
+// through its print model. Plain black letters take none of it.
+struct TextInk {
+  Fill fill = Fill::solid;
+  std::uint8_t level = 100;
+  Tile tile{};
+  PrintModel model{};
+  bool plain() const { return fill == Fill::solid && tile.cells.empty() && model == PrintModel{}; }
+  bool operator==(const TextInk&) const = default;
+};
+
 struct TextRun {
   std::int32_t x = 0;         // left edge of the first character's cell
   std::int32_t baseline = 0;  // the line the letters stand on
@@ -138,48 +216,11 @@ struct TextRun {
   // Degrees counter-clockwise: 0, 90, 180, 270; an HP-GL/2 label's letters
   // any whole degree (a run of one character).
   std::uint16_t direction = 0;
+  // A page printer's letters laid otherwise than plain black: 0, or one
+  // more than the index of their ink in the page's `inks`.
+  std::uint16_t ink = 0;
 
   bool operator==(const TextRun&) const = default;
-};
-
-// How a filled area is filled, as a page printer fills it: black, one of
-// its shading levels (the percentage of dots that print) or one of its six
-// cross-hatch patterns.
-enum class Fill : std::uint8_t { solid, shading, hatch };
-
-// The cells of a pattern, shared by every shape filled with it (a page
-// may hold thousands of them); equal when their cells are.
-class Cells {
- public:
-  Cells() = default;
-  explicit Cells(std::vector<std::uint32_t> cells)
-      : cells_(std::make_shared<const std::vector<std::uint32_t>>(std::move(cells))) {}
-  std::size_t size() const { return cells_ ? cells_->size() : 0; }
-  bool empty() const { return size() == 0; }
-  std::uint32_t operator[](std::size_t i) const { return (*cells_)[i]; }
-  const std::uint32_t* begin() const { return cells_ ? cells_->data() : nullptr; }
-  const std::uint32_t* end() const { return cells_ ? cells_->data() + cells_->size() : nullptr; }
-  friend bool operator==(const Cells& a, const Cells& b) {
-    return a.cells_ == b.cells_ || (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()));
-  }
-
- private:
-  std::shared_ptr<const std::vector<std::uint32_t>> cells_;
-};
-
-// A pattern of cells laid over the whole page, fixed to it: the cell at
-// column i, row j covers (x + i * cell_w, y + j * cell_h) and repeats every
-// width cells across and height cells down. Each cell is 0xAARRGGBB: alpha
-// 0 lays no ink (a transparent white), 255 lays the colour.
-struct Tile {
-  std::int32_t x = 0;  // one cell's top left corner, relative to the printable area
-  std::int32_t y = 0;
-  std::int32_t cell_w = 1;  // sheet units
-  std::int32_t cell_h = 1;
-  std::uint16_t width = 0;  // cells; 0 no pattern
-  std::uint16_t height = 0;
-  Cells cells{};  // row by row from the top
-  bool operator==(const Tile&) const = default;
 };
 
 // Colours are 0xRRGGBB; ink is black (0) unless a pen or pattern says
@@ -202,6 +243,9 @@ struct Area {
   std::uint16_t direction = 0;
   // Filled with a user-defined pattern instead, when it has cells.
   Tile tile{};
+  // The area is the print model's source, black all over; its fill the
+  // pattern.
+  PrintModel model{};
 
   bool operator==(const Area&) const = default;
 };
@@ -279,6 +323,7 @@ struct Page {
   std::vector<TextRun> runs{};  // in the order printed
   std::vector<Area> areas{};    // in the order printed
   std::vector<Path> paths{};    // in the order drawn
+  std::vector<TextInk> inks{};  // the runs' own inks, each once
 
   bool operator==(const Page&) const = default;
 };

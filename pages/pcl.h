@@ -187,6 +187,18 @@ class Pcl final : public Reader, private PclState {
   bool on_colour_component(std::size_t, const Parameter& p);
   bool on_assign_colour(std::size_t, const Parameter& p);
 
+  // pcl_print_model.cpp
+  bool on_source_transparency(std::size_t, const Parameter& p);
+  bool on_pattern_transparency(std::size_t, const Parameter& p);
+  bool on_current_pattern(std::size_t, const Parameter& p);
+  bool on_logical_operation(std::size_t, const Parameter& p);
+  bool on_pixel_placement(std::size_t, const Parameter& p);
+  // The pattern `kind` (as ESC * c P counts: 0 black, 1 white, 2 shading,
+  // 3 cross-hatch, 4 user-defined) of pattern ID `id` into `fill`, `level`
+  // and `tile`; false for one that does not exist.
+  bool pattern_of(int kind, int id, Fill& fill, std::uint8_t& level, Tile& tile);
+  bool dots_lay_ink() const;
+
   // pcl_patterns.cpp
   bool on_pattern_data(std::size_t at, const Parameter& p);
   bool on_pattern_control(std::size_t, const Parameter& p);
@@ -231,6 +243,7 @@ std::span<const Command> other_languages_commands();
 std::span<const Command> frame_commands();
 std::span<const Command> palette_commands();
 std::span<const Command> patterns_commands();
+std::span<const Command> print_model_commands();
 const std::vector<Command>& command_table();
 
 // The character byte `b` stands for in symbol set `set` (pcl_symbol_sets.cpp).

@@ -87,6 +87,17 @@ std::int64_t Pcl::put_character(const FontRequest& f, std::uint8_t b, std::int64
   run.direction = static_cast<std::uint16_t>(90 * direction_);
   run.pitch = static_cast<std::int32_t>(advance);
   run.size = static_cast<std::int32_t>(std::clamp(std::lround(em), 1L, 60000L));
+  // In the current pattern, through the print model; a user-defined
+  // pattern deleted since it was chosen leaves the letters black.
+  if (current_pattern_ != 0 || !(model_ == PrintModel{})) {
+    TextInk ink;
+    ink.model = model_;
+    if (current_pattern_ != 0 && !pattern_of(current_pattern_, current_pattern_id_, ink.fill, ink.level, ink.tile)) {
+      ink = TextInk{};
+      ink.model = model_;
+    }
+    run.ink = feeder_.ink_of(ink);
+  }
   feeder_.put_text(std::move(run));
   return advance;
 }

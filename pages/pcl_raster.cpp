@@ -117,7 +117,8 @@ bool Pcl::raster_row(std::size_t at, std::int64_t value) {
     eject();
     y_ = printable_top();
   }
-  for (std::size_t i = 0; i < row_.size(); ++i) {
+  const bool ink = dots_lay_ink();
+  for (std::size_t i = 0; ink && i < row_.size(); ++i) {
     if (row_[i] == 0) continue;
     for (int bit = 0; bit < 8; ++bit) {
       if ((row_[i] & (0x80 >> bit)) == 0) continue;

@@ -150,7 +150,7 @@ const std::vector<Command>& command_table() {
     for (const std::span<const Command> group : {raster_commands(), cursor_commands(), direction_commands(), page_commands(),
                                                  fonts_commands(), symbol_sets_commands(), soft_fonts_commands(),
                                                  rules_commands(), other_languages_commands(), frame_commands(),
-                                                 palette_commands(), patterns_commands()}) {
+                                                 palette_commands(), patterns_commands(), print_model_commands()}) {
       rows.insert(rows.end(), group.begin(), group.end());
     }
     return rows;

@@ -31,6 +31,10 @@ void Pcl::reset_state() {
   underline_ = false;
   rule_width_ = rule_height_ = 0;
   pattern_id_ = 0;
+  current_pattern_ = 0;
+  current_pattern_id_ = 0;
+  model_ = PrintModel{};
+  pixel_placement_ = 0;
   font_id_ = 0;
   char_code_ = 0;
   clear_margins();

@@ -31,28 +31,24 @@ bool Pcl::on_fill(std::size_t, const Parameter& p) {
   a.w = static_cast<std::int32_t>(box->right - box->left);
   a.h = static_cast<std::int32_t>(box->bottom - box->top);
   a.direction = static_cast<std::uint16_t>(90 * direction_);
-  switch (p.value) {
-    case 0:  // black
-      break;
-    case 2:  // shading, percent
-      if (pattern_id_ <= 0) return true;
-      a.fill = Fill::shading;
-      a.level = static_cast<std::uint8_t>(std::min(pattern_id_, 100));
-      break;
-    case 3:  // cross-hatch 1 to 6
-      if (pattern_id_ < 1 || pattern_id_ > 6) return true;
-      a.fill = Fill::hatch;
-      a.level = static_cast<std::uint8_t>(pattern_id_);
-      break;
-    case 4: {  // a user-defined pattern, laid from the logical page's top left
-      const auto it = hpgl_.user_patterns().find(pattern_id_);
-      if (it == hpgl_.user_patterns().end()) return true;
-      const PathPoint origin{0, static_cast<std::int32_t>(-feeder_.sheet().origin_y), false};
-      a.tile = tile_of(it->second, hpgl_.palette(), black_rgb, true, origin);
-      break;
-    }
-    default:  // white fill and the current pattern are not drawn
-      return true;
+  // 0 black (a rule), 1 white, 2 shading, 3 cross-hatch, 4 user-defined,
+  // 5 the current pattern.
+  if (p.value < 0 || p.value > 5) return true;
+  const bool current = p.value == 5;
+  const int kind = current ? current_pattern_ : static_cast<int>(p.value);
+  const int id = current ? current_pattern_id_ : pattern_id_;
+  if (kind == 2 && id <= 0 && !current) return true;  // ESC * c 0 G 2 P fills nothing
+  if (!pattern_of(kind, id, a.fill, a.level, a.tile)) return true;
+  a.model = model_;
+  // White fill whitens the area whatever the pattern transparency.
+  if (kind == 1 && !current) a.model.pattern_opaque = true;
+  // The area is the source, black all over; where neither the pattern's
+  // black nor its white change the page, it is left out.
+  const bool has_black = !(a.fill == Fill::shading && a.level == 0);
+  const bool has_white = !(a.fill == Fill::solid || (a.fill == Fill::shading && a.level >= 100));
+  if ((!has_black || laid(a.model, true, true) == Laid::keep) &&
+      (!has_white || laid(a.model, true, false) == Laid::keep)) {
+    return true;
   }
   if (a.w > 0 && a.h > 0) feeder_.put_area(a);
   return true;

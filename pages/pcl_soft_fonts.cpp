@@ -8,7 +8,7 @@ namespace preview::pcl {
 
 void Pcl::put_glyph(const Glyph& g) {
   const std::int64_t bytes_per_row = (g.width + 7) / 8;
-  for (std::int32_t r = 0; r < g.height; ++r) {
+  for (std::int32_t r = 0; dots_lay_ink() && r < g.height; ++r) {
     for (std::int32_t c = 0; c < g.width; ++c) {
       const std::size_t i = static_cast<std::size_t>(r * bytes_per_row + c / 8);
       if (i >= g.rows.size() || (g.rows[i] & (0x80 >> (c % 8))) == 0) continue;

@@ -102,6 +102,13 @@ struct PclState {
   std::int64_t rule_width_ = 0;
   std::int64_t rule_height_ = 0;
   int pattern_id_ = 0;
+  // The print model (pcl_print_model.cpp): the current pattern that text
+  // and ESC * c 5 P are laid in (ESC * v T, with the pattern ID it was
+  // chosen with), the transparency modes and the raster operation.
+  int current_pattern_ = 0;  // 0 black, 1 white, 2 shading, 3 cross-hatch, 4 user-defined
+  int current_pattern_id_ = 0;
+  PrintModel model_{};
+  int pixel_placement_ = 0;  // ESC * l R: 0 grid intersection, 1 grid centred
   // ESC * v A, B, C: the colour the next ESC * v I assigns.
   double colour_components_[3] = {0, 0, 0};
 

@@ -146,7 +146,7 @@ bool pattern_dot(Fill fill, int level, int x, int y) {
 // Laid from the sheet's top left as PCL lays its patterns, or from
 // `anchor` (HP-GL/2's anchor corner).
 cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, const Placement& at,
-                            const PathPoint* anchor = nullptr) {
+                            const PathPoint* anchor = nullptr, bool white_cells = false) {
   double r = 0;
   double g = 0;
   double b = 0;
@@ -178,7 +178,7 @@ cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, cons
   };
   for (int y = 0; y < pattern_cell; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < pattern_cell; ++x) row[x] = turned(x, y) ? ink : 0;
+    for (int x = 0; x < pattern_cell; ++x) row[x] = turned(x, y) != white_cells ? ink : 0;
   }
   cairo_surface_mark_dirty(cell.get());
   cairo::Pattern pattern(cairo_pattern_create_for_surface(cell.get()));
@@ -241,10 +241,103 @@ cairo::Pattern tile_pattern(cairo_t* cr, const Tile& t, const Placement& at) {
   return pattern;
 }
 
+// A pattern's share of the page: it has black cells, white cells, or both.
+bool has_black(Fill fill, std::uint8_t level, const Tile& tile) {
+  return !tile.cells.empty() || !(fill == Fill::shading && level == 0);
+}
+bool has_white(Fill fill, std::uint8_t level, const Tile& tile) {
+  return !tile.cells.empty() || !(fill == Fill::solid || (fill == Fill::shading && level >= 100));
+}
+bool tile_black(std::uint32_t c) { return c != 0 && (c & 0xFFFFFFu) != white_rgb; }
+
+// The black cells of a pattern (or, with `white_cells`, its white ones)
+// as a mask in the surface's own units; null where the pattern is all of
+// one kind.
+cairo::Pattern cells_mask(cairo_t* cr, const Sheet& sheet, Fill fill, std::uint8_t level, std::uint16_t direction,
+                          const Tile& tile, bool white_cells, const Placement& at) {
+  if (!has_black(fill, level, tile) || !has_white(fill, level, tile)) return nullptr;
+  if (!tile.cells.empty()) {
+    Tile mask = tile;
+    std::vector<std::uint32_t> cells;
+    cells.reserve(tile.cells.size());
+    for (const std::uint32_t c : tile.cells) cells.push_back(tile_black(c) != white_cells ? 0xFF000000u : 0);
+    mask.cells = Cells(std::move(cells));
+    return tile_pattern(cr, mask, at);
+  }
+  Area a;
+  a.fill = fill;
+  a.level = level;
+  a.direction = direction;
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo::Pattern pattern = fill_pattern(cr, sheet, a, at, nullptr, white_cells);
+  cairo_restore(cr);
+  return pattern;
+}
+
+// The operator and source that lay `how` on the page: on a picture of ink
+// coverage white takes the ink away and inverting turns it over; on white
+// paper (a PDF, a colour picture) white is laid as white and inverting is
+// a difference blend with white. False for a dot left as it is.
+bool set_laid(cairo_t* cr, Laid how, const double ink[3]) {
+  const bool coverage = paints_coverage(cr);
+  switch (how) {
+    case Laid::black:
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      cairo_set_source_rgb(cr, ink[0], ink[1], ink[2]);
+      return true;
+    case Laid::white:
+      cairo_set_operator(cr, coverage ? CAIRO_OPERATOR_DEST_OUT : CAIRO_OPERATOR_OVER);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      return true;
+    case Laid::invert:
+      cairo_set_operator(cr, coverage ? CAIRO_OPERATOR_XOR : CAIRO_OPERATOR_DIFFERENCE);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void current_ink(cairo_t* cr, double ink[3]) {
+  double alpha = 1;
+  if (cairo_pattern_get_rgba(cairo_get_source(cr), &ink[0], &ink[1], &ink[2], &alpha) != CAIRO_STATUS_SUCCESS) {
+    ink[0] = ink[1] = ink[2] = 0;
+  }
+}
+
+// An area through the print model: black all over as the source, its
+// fill the pattern, each kind of the pattern's cells laid as the raster
+// operation has it.
+void paint_modelled_area(cairo_t* cr, const Sheet& sheet, const Area& a, const Placement& at) {
+  double ink[3];
+  current_ink(cr, ink);
+  for (const bool white_cells : {false, true}) {
+    if (!(white_cells ? has_white(a.fill, a.level, a.tile) : has_black(a.fill, a.level, a.tile))) continue;
+    cairo_save(cr);
+    if (set_laid(cr, laid(a.model, true, !white_cells), ink)) {
+      cairo_rectangle(cr, at.origin_x + a.x * at.scale_x, at.origin_y + a.y * at.scale_y, a.w * at.scale_x,
+                      a.h * at.scale_y);
+      cairo::Pattern mask = cells_mask(cr, sheet, a.fill, a.level, a.direction, a.tile, white_cells, at);
+      if (mask) {
+        cairo_clip(cr);
+        cairo_mask(cr, mask.get());
+      } else {
+        cairo_fill(cr);
+      }
+    }
+    cairo_restore(cr);
+  }
+}
+
 void paint_areas(cairo_t* cr, const Page& page, const PaintStyle& style) {
   const Placement& at = style.at;
   for (const Area& a : page.areas) {
     if (a.w <= 0 || a.h <= 0) continue;
+    if (!(a.model == PrintModel{})) {
+      paint_modelled_area(cr, page.sheet, a, at);
+      continue;
+    }
     cairo_rectangle(cr, at.origin_x + a.x * at.scale_x, at.origin_y + a.y * at.scale_y, a.w * at.scale_x,
                     a.h * at.scale_y);
     const bool solid = a.fill == Fill::solid || (a.fill == Fill::shading && a.level >= 100);
@@ -600,6 +693,87 @@ class Fonts {
   std::array<std::unordered_map<char32_t, std::optional<unsigned long>>, 16> glyphs_;
 };
 
+// What a run in a pattern or through a raster operation is laid with:
+// the page's placement and the surface's own units (where patterns are
+// made), and the ink of plain letters.
+struct Inked {
+  const TextRun* run = nullptr;
+  const TextInk* ink_of_run = nullptr;
+  const Sheet* sheet = nullptr;
+  Placement at{};
+  cairo_matrix_t surface_units{};
+  double ink[3] = {0, 0, 0};
+};
+
+// Letters through the print model. The source is black in the letters
+// and, when opaque, white in the rest of each letter's box (its ink's
+// extent); each pairing of source and pattern cells is laid as the
+// raster operation has it. Letters laid in one colour stay text in a PDF.
+void show_inked(cairo_t* cr, const Inked& how, const std::string& utf8, const std::vector<cairo_glyph_t>& glyphs,
+                const std::vector<cairo_text_cluster_t>& clusters) {
+  const TextRun& run = *how.run;
+  const TextInk& ink = *how.ink_of_run;
+  const auto show = [&] {
+    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
+                           static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
+                           cairo_text_cluster_flags_t{});
+  };
+  const auto cells = [&](bool white_cells) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_set_matrix(cr, &how.surface_units);
+    cairo::Pattern mask = cells_mask(cr, *how.sheet, ink.fill, ink.level, run.direction, ink.tile, white_cells, how.at);
+    cairo_set_matrix(cr, &m);
+    return mask;
+  };
+  // Lays `shape` (drawn by `draw` in one colour) where the pattern's
+  // cells of one kind are, as `laid_as` says.
+  const auto lay = [&](Laid laid_as, bool white_cells, auto draw) {
+    cairo_save(cr);
+    if (set_laid(cr, laid_as, how.ink)) {
+      cairo::Pattern mask = cells(white_cells);
+      if (!mask) {
+        draw();
+      } else {
+        const cairo_operator_t op = cairo_get_operator(cr);
+        cairo_push_group(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        draw();
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, op);
+        cairo_set_matrix(cr, &how.surface_units);
+        cairo_mask(cr, mask.get());
+      }
+    }
+    cairo_restore(cr);
+  };
+  const bool black_cells = has_black(ink.fill, ink.level, ink.tile);
+  const bool white_cells = has_white(ink.fill, ink.level, ink.tile);
+  if (black_cells) lay(laid(ink.model, true, true), false, show);
+  if (white_cells) lay(laid(ink.model, true, false), true, show);
+  if (!ink.model.source_opaque) return;
+  const bool around_black = black_cells && laid(ink.model, false, true) != Laid::keep;
+  const bool around_white = white_cells && laid(ink.model, false, false) != Laid::keep;
+  if (!around_black && !around_white) return;
+  // Each letter's box less the letter, as a mask.
+  cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+  for (const cairo_glyph_t& g : glyphs) {
+    cairo_text_extents_t e;
+    cairo_scaled_font_glyph_extents(font, &g, 1, &e);
+    cairo_rectangle(cr, g.x + e.x_bearing, g.y + e.y_bearing, e.width, e.height);
+  }
+  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  cairo::Pattern boxes(cairo_pop_group(cr));
+  const auto around = [&] { cairo_mask(cr, boxes.get()); };
+  if (around_black) lay(laid(ink.model, false, true), false, around);
+  if (around_white) lay(laid(ink.model, false, false), true, around);
+}
+
 // Runs in a row drawn in one font go to cairo as one call, a cluster a
 // run: cairo's PDF surface records, checks and replays each call on its
 // own, which for a page of plain lines costs more than the glyphs do.
@@ -638,7 +812,10 @@ class TextBatch {
 
   void flush(cairo_t* cr) {
     close_cluster();
-    if (!glyphs_.empty()) {
+    if (!glyphs_.empty() && inked_ != nullptr) {
+      cairo_set_scaled_font(cr, font_);
+      show_inked(cr, *inked_, utf8_, glyphs_, clusters_);
+    } else if (!glyphs_.empty()) {
       cairo_set_scaled_font(cr, font_);
       cairo_show_text_glyphs(cr, utf8_.data(), static_cast<int>(utf8_.size()), glyphs_.data(),
                              static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
@@ -650,8 +827,11 @@ class TextBatch {
     utf8_from_ = glyphs_from_ = 0;
     font_ = nullptr;
   }
+  // The runs added from now on are laid as `how` says (null: plain).
+  void lay_as(const Inked* how) { inked_ = how; }
 
  private:
+  const Inked* inked_ = nullptr;
   // The glyphs added since the last cluster are one: in a PDF its text is
   // kept as the text of the line, blanks included (an ActualText span), so
   // that a reader that takes wide gaps between words for columns
@@ -724,9 +904,27 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style, Fonts& f
   // own capitals being 0.729 of the em. (A dot-matrix printer's draft
   // type is sized by its pins.)
   const double fixed_height = page.sheet.shape == DotShape::square_cell ? 0.571 / 0.729 : 1;
+  Inked inked;
+  inked.sheet = &page.sheet;
+  inked.at = at;
+  cairo_get_matrix(cr, &inked.surface_units);
+  current_ink(cr, inked.ink);
   for (const TextRun& run : page.runs) {
+    // Letters in a pattern or through a raster operation are laid alone;
+    // plain ones wait for the next in the same font.
+    const bool plain = run.ink == 0 || run.ink > page.inks.size() || page.inks[run.ink - 1U].plain();
+    if (!plain) {
+      batch.flush(cr);
+      inked.run = &run;
+      inked.ink_of_run = &page.inks[run.ink - 1U];
+      batch.lay_as(&inked);
+    }
     if (run.direction == 0) {
       paint_run(cr, run, at, fonts, strike, style.look, fixed_height, batch);
+      if (!plain) {
+        batch.flush(cr);
+        batch.lay_as(nullptr);
+      }
       continue;
     }
     // A run in a turned print direction: drawn as it reads through the
@@ -757,6 +955,7 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style, Fonts& f
     paint_run(cr, as_read, turned, fonts, quarter ? page.sheet.units_x / 216.0 * at.scale_x : strike, style.look,
               fixed_height, batch);
     batch.flush(cr);
+    batch.lay_as(nullptr);
     cairo_restore(cr);
   }
   batch.flush(cr);

@@ -115,6 +115,18 @@ const std::vector<Job>& jobs() {
        Paper::letter, 1},
       {"text length 20 lines", esc + "&l20F" + lines(30, "Short pages"), Paper::letter, 2},
       {"perforation skip off", esc + "&l0L" + lines(70, "No skip"), Paper::letter, 2},
+      // The print model: a ROP that whitens (255) part of a rule, an opaque
+      // shade over another, and letters in white, a shade and inverted
+      // through ROP 51 with their boxes opaque.
+      {"print model: rules", rect(300, 300, 900, 300, "0P") + esc + "*l255O" + rect(450, 350, 300, 150, "0P") +
+                                 esc + "*l252O" + rect(300, 900, 900, 300, "0P") + esc + "*v1O" +
+                                 rect(450, 950, 300, 150, "50g2P"),
+       Paper::letter, 1},
+      {"print model: text", rect(300, 300, 1500, 300, "0P") + esc + "*p330x420Y" + esc + "*v1o1T" +
+                                "White letters on a black rule" + esc + "*v0o2T" + esc + "*p330x900Y" + esc +
+                                "*c30G" + esc + "*v2T" + "Shaded letters on the paper" + esc + "*v0T" + esc +
+                                "*p330x1200Y" + esc + "*v1N" + esc + "*l51O" + "Inverted opaque letters",
+       Paper::letter, 1},
   };
   return all;
 }

@@ -177,3 +177,59 @@ TEST(PclPatterns, UserDefinedPatternIsTiledFromTheLogicalPagesCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PclPatterns, AnAreaIsLaidThroughTheRasterOperation) {
+  // A 50 % shade filled over a black rule and over the bare paper: each
+  // dot is what the raster operation makes of the page's dot there under
+  // the shade's dot (the area itself the source, black all over), the
+  // white of a transparent pattern leaving the page as it was.
+  using preview::Laid;
+  using preview::PrintModel;
+  struct Case {
+    PrintModel model;
+    int kind;  // ESC * c P: 1 white, 2 shading
+  };
+  const Case cases[] = {
+      {{252, false, true}, 2},  {{252, false, false}, 2}, {{90, false, true}, 2}, {{90, false, false}, 2},
+      {{255, false, false}, 2}, {{0, false, false}, 2},   {{240, false, true}, 2}, {{15, false, true}, 2},
+      {{252, false, false}, 1}, {{85, false, false}, 2},
+  };
+  const std::string rule = area(30, 20, 0, 0);
+  const preview::Image shade = preview::render_dots(page_of(esc + "E" + area(30, 20, 50, 2) + area(400, 20, 50, 2)));
+  const preview::Image ground = preview::render_dots(page_of(esc + "E" + rule));
+  for (const Case& c : cases) {
+    const std::string model = esc + "*v" + (c.model.pattern_opaque ? "1" : "0") + "O" + esc + "*l" +
+                              std::to_string(c.model.rop) + "O";
+    const preview::Page page =
+        page_of(esc + "E" + rule + model + area(30, 20, 50, c.kind) + area(400, 20, 50, c.kind));
+    const preview::Image got = preview::render_dots(page);
+    ASSERT_EQ(got.width, shade.width);
+    int wrong = 0;
+    int changed = 0;
+    for (int y = top + 20; y < top + 20 + 300; ++y) {
+      for (int x : {30, 400}) {
+        for (int i = x; i < x + 300; ++i) {
+          const int gx = got.origin_x + i;
+          const int gy = got.origin_y + y;
+          const bool black = ground.at(gx, gy) != 0;
+          const bool pattern_black = c.kind == 2 && shade.at(gx, gy) != 0;
+          // White fill whitens whatever the pattern transparency.
+          PrintModel m = c.model;
+          if (c.kind == 1) m.pattern_opaque = true;
+          const Laid how = preview::laid(m, true, pattern_black);
+          const bool want = how == Laid::black || (how == Laid::keep && black) || (how == Laid::invert && !black);
+          wrong += (got.at(gx, gy) != 0) != want;
+          changed += want != black;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << int{c.model.rop} << " opaque " << c.model.pattern_opaque << " kind " << c.kind;
+    EXPECT_EQ(changed > 0, laid(c.model, true, true) != Laid::keep || laid(c.model, true, false) != Laid::keep ||
+                               c.kind == 1)
+        << int{c.model.rop};
+  }
+}
+
+}  // namespace

@@ -131,6 +131,18 @@ TEST(Pcl, CursorPositioningPlacesTheRaster) {
   }
 }
 
+TEST(Pcl, RasterLaysNoDotWhereThePrintModelKeepsThePage) {
+  // A transparent white pattern, and a ROP that keeps the page under black
+  // (170, D), lay none of the raster's dots; the default print model, and
+  // ESC E after either, lay them all.
+  for (const std::string& keeps : {esc + "*v1T", esc + "*l170O"}) {
+    const preview::Interpretation r = pcl(start + keeps + f_raster() + end);
+    ASSERT_FALSE(r.error);
+    EXPECT_TRUE(r.pages.empty() || r.pages[0].dots.empty()) << keeps.substr(1);
+    EXPECT_EQ(dots_picture(only_page(pcl(esc + "E" + keeps + start + f_raster() + end))), f_at_home);
+  }
+}
+
 TEST(Pcl, EndRasterAndPageEnds) {
   // A second raster block starts where the first left the cursor.
   EXPECT_EQ(dots_picture(only_page(pcl(start + f_raster() + esc + "*rB" + esc + "*r0A" + f_raster() + end))),
@@ -438,3 +450,100 @@ TEST(Pcl, AFixedSpacedFontIsTheSizeOfItsPitch) {
     EXPECT_EQ(run.text, U"HH") << c.name << ": each H one cell on";
   }
 }
+
+namespace {
+
+// Letters through the print model, on a black rule or the bare paper: each
+// dot of a letter (where the plain letters ink it) is what the raster
+// operation makes of the ground under the current pattern's dot there,
+// each dot between a letter's strokes the same for the white of an opaque
+// source; the rest of the page stays as it was.
+TEST(Pcl, LettersAreLaidThroughThePrintModel) {
+  using preview::Laid;
+  using preview::PrintModel;
+  const std::string ground = esc + "*p0x0Y" + esc + "*c600a150b0P";
+  const std::string shade = esc + "*p0x0Y" + esc + "*c600a150b50g2P";
+  const std::string text = esc + "*p30x100Y" + "OOOO";
+  struct Case {
+    const char* name;
+    bool on_black;
+    int pattern;  // ESC * v T: 0 black, 1 white, 2 a 50 % shade
+    PrintModel model;
+  };
+  const Case cases[] = {
+      {"white letters on black", true, 1, {252, false, true}},
+      {"white letters, the pattern transparent", true, 1, {252, false, false}},
+      {"letters in a shade", false, 2, {252, false, false}},
+      {"letters in an opaque shade on black", true, 2, {252, false, true}},
+      {"an opaque source on black", true, 0, {252, true, false}},
+      {"an opaque source in an opaque shade on black", true, 2, {252, true, true}},
+      {"an opaque source in a shade through 240 (P)", true, 2, {240, true, true}},
+      {"inverted letters (51), transparent", true, 0, {51, false, false}},
+      {"inverted letters (51), opaque", false, 0, {51, true, false}},
+      {"letters turning the page over (85)", true, 0, {85, false, false}},
+  };
+  const preview::Image letters = preview::render_dots(only_page(pcl(esc + "E" + text)));
+  const preview::Image cells = preview::render_dots(only_page(pcl(esc + "E" + shade)));
+  const preview::Image rule = preview::render_dots(only_page(pcl(esc + "E" + ground)));
+  for (const Case& c : cases) {
+    const std::string setup = esc + "*c50G" + esc + "*v" + std::to_string(c.pattern) + "T" + esc + "*v" +
+                              (c.model.source_opaque ? "1" : "0") + "N" + esc + "*v" +
+                              (c.model.pattern_opaque ? "1" : "0") + "O" + esc + "*l" + std::to_string(c.model.rop) + "O";
+    const preview::Page page = only_page(pcl(esc + "E" + (c.on_black ? ground : "") + setup + text));
+    ASSERT_EQ(page.runs.size(), 1u) << c.name;
+    ASSERT_GE(page.runs[0].ink, 1u) << c.name;
+    ASSERT_EQ(page.inks.size(), 1u) << c.name;
+    EXPECT_EQ(page.inks[0].model, c.model) << c.name;
+    const preview::Image got = preview::render_dots(page);
+    ASSERT_EQ(got.width, letters.width);
+    ASSERT_EQ(got.height, letters.height);
+    const auto after = [&](Laid how, bool black) {
+      return how == Laid::black || (how == Laid::keep && black) || (how == Laid::invert && !black);
+    };
+    int glyph = 0;
+    int glyph_wrong = 0;
+    int between = 0;
+    int between_wrong = 0;
+    int elsewhere_wrong = 0;
+    // The columns and rows the letters reach: a dot with letters on all
+    // four sides in its row and column lies in a letter's counter.
+    std::vector<int> top(static_cast<std::size_t>(got.width), got.height);
+    std::vector<int> bottom(static_cast<std::size_t>(got.width), -1);
+    for (int y = 0; y < got.height; ++y) {
+      for (int x = 0; x < got.width; ++x) {
+        if (letters.at(x, y) == 0) continue;
+        top[static_cast<std::size_t>(x)] = std::min(top[static_cast<std::size_t>(x)], y);
+        bottom[static_cast<std::size_t>(x)] = std::max(bottom[static_cast<std::size_t>(x)], y);
+      }
+    }
+    for (int y = 0; y < got.height; ++y) {
+      int first = -1;
+      int last = -1;
+      for (int x = 0; x < got.width; ++x) {
+        if (letters.at(x, y) != 0) last = (first < 0 ? first = x : x);
+      }
+      for (int x = 0; x < got.width; ++x) {
+        const bool pattern_black = c.pattern == 0 || (c.pattern == 2 && cells.at(x, y) != 0);
+        const bool under = c.on_black && rule.at(x, y) != 0;
+        const bool is = got.at(x, y) != 0;
+        const auto column = static_cast<std::size_t>(x);
+        if (letters.at(x, y) != 0) {
+          ++glyph;
+          glyph_wrong += is != after(preview::laid(c.model, true, pattern_black), under);
+        } else if (x > first && x < last && y > top[column] && y < bottom[column]) {
+          ++between;
+          between_wrong += is != after(preview::laid(c.model, false, pattern_black), under);
+        } else if (first < 0) {
+          elsewhere_wrong += is != under;
+        }
+      }
+    }
+    EXPECT_GT(glyph, 200) << c.name;
+    EXPECT_LE(glyph_wrong, glyph / 50) << c.name;
+    EXPECT_GT(between, 100) << c.name;
+    EXPECT_LE(between_wrong, between / 20) << c.name;
+    EXPECT_EQ(elsewhere_wrong, 0) << c.name;
+  }
+}
+
+}  // namespace
