@@ -501,6 +501,16 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
         // which white turns over by its difference blend (the picture of
         // a vector, which PDF has no XOR for).
         const bool coverage = paints_coverage(cr);
+        // Turning a dot over twice must give it back, as the printer's
+        // XOR of whole dots does: a pixel is turned over all or not at
+        // all (no anti-aliased edge, no pattern cells averaged into a grey
+        // share), so that a driver's second pass of the same strips
+        // cancels its first, however thin the strips and wherever their
+        // edges fall between pixels.
+        if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
+          cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+          if (pattern) cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+        }
         cairo_set_operator(cr, coverage ? CAIRO_OPERATOR_XOR : CAIRO_OPERATOR_DIFFERENCE);
         if (!coverage) cairo_set_source_rgb(cr, 1, 1, 1);
         if (a.level >= 100) {

@@ -378,6 +378,54 @@ TEST(Hpgl, PlotsLayInkWhereThePenAndTheFillMustAndNowhereElse) {
   }
 }
 
+// A driver's clipping through XOR: thin strips filled with an opaque RF
+// pattern through P xor D, a black mask through P (240), the same strips
+// again. Whatever the strips' edges and the pattern's cells do to the
+// pixels, the second pass gives back the paper the first turned over, and
+// the mask keeps the pattern's black cells only.
+TEST(Hpgl, XorStripsTwiceAroundAMaskLeaveThePaperWhiteOutsideIt) {
+  // Strips 37 plu high (3.6 pixels at 100 per inch), so that their edges
+  // fall between pixels; the pattern's cells a third of a pixel each.
+  std::string strips;
+  for (int y = 1016; y < 3048; y += 37) {
+    strips += "PU1016," + std::to_string(y) + ";RA3556," + std::to_string(std::min(y + 37, 3048)) + ";";
+  }
+  std::string cells;
+  for (int row = 0; row < 8; ++row) {
+    for (int col = 0; col < 8; ++col) cells += std::string(",") + ((row + col) / 2 % 2 == 0 ? "1" : "0");
+  }
+  const std::string hpgl = "IN;SP1;TR0;RF1,8,8" + cells + ";FT11,1;MC1,90;" + strips +
+                           "MC1,240;FT1;PU1524,1524;RA2540,2540;MC1,90;FT11,1;" + strips;
+  const preview::Interpretation r = pcl(esc + "E" + esc + "&l26A" + esc + "%0B" + hpgl + esc + "%0A\f");
+  ASSERT_FALSE(r.error) << r.error->message;
+  ASSERT_EQ(r.pages.size(), 1u);
+  const Ink ink = ink_of(preview::render_paper(r.pages[0], dpi));
+  const std::vector<In> mask = {plu(1524, 1524), plu(2540, 1524), plu(2540, 2540), plu(1524, 2540)};
+  int left_over = 0;
+  int dots = 0;
+  double inked = 0;
+  for (int y = 0; y < ink.height; ++y) {
+    for (int x = 0; x < ink.width; ++x) {
+      const In c = centre_of(x, y);
+      const double share = ink.share[static_cast<std::size_t>(y * ink.width + x)];
+      const bool in_mask = inside(c, mask);
+      const double edge = distance_to_outline(c, mask);
+      if (!in_mask && edge > 1.0 / dpi && share > 0.05 && ++left_over <= 3) {
+        ADD_FAILURE() << "ink " << share << " left outside the mask at " << c.x << ", " << c.y << " in";
+      }
+      if (in_mask && edge > tolerance_in) {
+        ++dots;
+        inked += share;
+      }
+    }
+  }
+  EXPECT_EQ(left_over, 0);
+  ASSERT_GT(dots, 0);
+  // Half of the pattern's cells are black.
+  EXPECT_GE(inked / dots, 0.35);
+  EXPECT_LE(inked / dots, 0.65);
+}
+
 // The text runs of one HP-GL/2 job's page, in the order set.
 std::vector<preview::TextRun> label_runs(const std::string& hpgl) {
   const preview::Interpretation r = pcl(esc + "E" + esc + "%0B" + hpgl + esc + "%0A\f");
