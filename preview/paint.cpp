@@ -142,6 +142,43 @@ bool pattern_dot(Fill fill, int level, int x, int y) {
   }
 }
 
+// The cells of the shading and cross-hatch patterns, made once a painting
+// thread and kept: a PDF holds an image once however often it is used, so
+// the same cell from page to page is one image in the file, where a new
+// cell for every shaded area would be two (the cell and its alpha).
+struct CellKey {
+  Fill fill;
+  std::uint8_t level;
+  std::uint16_t direction;
+  std::uint32_t ink;
+  bool white_cells;
+  bool operator==(const CellKey&) const = default;
+};
+struct CellCache {
+  std::vector<std::pair<CellKey, cairo::Surface>> cells;
+};
+// Few keys occur (the fills, their levels and directions, a few inks), so
+// a list searched in order serves; it is emptied before it could grow big.
+constexpr std::size_t most_cells_kept = 256;
+CellCache& cell_cache() {
+  thread_local CellCache cache;
+  return cache;
+}
+cairo_surface_t* cached_cell(const CellKey& key) {
+  for (const auto& [k, cell] : cell_cache().cells) {
+    if (k == key) return cell.get();
+  }
+  return nullptr;
+}
+cairo_surface_t* keep_cell(const CellKey& key, cairo::Surface cell) {
+  auto& cells = cell_cache().cells;
+  if (cells.size() >= most_cells_kept) cells.clear();
+  cells.emplace_back(key, std::move(cell));
+  return cells.back().second.get();
+}
+cairo::Pattern repeated(cairo_t* cr, cairo_surface_t* cell, const Sheet& sheet, const Placement& at,
+                        const PathPoint* anchor);
+
 // The pattern as a source of the ink's colour, one cell repeated.
 // Laid from the sheet's top left as PCL lays its patterns, or from
 // `anchor` (HP-GL/2's anchor corner).
@@ -155,11 +192,13 @@ cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, cons
   const auto channel = [&](double v) { return static_cast<std::uint32_t>(std::lround(v * alpha * 255)); };
   const std::uint32_t ink =
       channel(1) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);  // premultiplied ARGB
-  cairo::Surface cell(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pattern_cell, pattern_cell));
-  if (cairo_surface_status(cell.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  cairo_surface_flush(cell.get());
-  unsigned char* data = cairo_image_surface_get_data(cell.get());
-  const int stride = cairo_image_surface_get_stride(cell.get());
+  cairo_surface_t* cell = cached_cell({a.fill, a.level, a.direction, ink, white_cells});
+  if (cell != nullptr) return repeated(cr, cell, sheet, at, anchor);
+  cairo::Surface made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pattern_cell, pattern_cell));
+  if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(made.get());
+  unsigned char* data = cairo_image_surface_get_data(made.get());
+  const int stride = cairo_image_surface_get_stride(made.get());
   // Filled in a turned print direction, the pattern is turned with it:
   // each dot of the cell is the one the turn brings there.
   const auto turned = [&](int x, int y) {
@@ -180,8 +219,14 @@ cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, cons
     auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
     for (int x = 0; x < pattern_cell; ++x) row[x] = turned(x, y) != white_cells ? ink : 0;
   }
-  cairo_surface_mark_dirty(cell.get());
-  cairo::Pattern pattern(cairo_pattern_create_for_surface(cell.get()));
+  cairo_surface_mark_dirty(made.get());
+  return repeated(cr, keep_cell({a.fill, a.level, a.direction, ink, white_cells}, std::move(made)), sheet, at, anchor);
+}
+
+// One cell of a pattern repeated over the page, laid as fill_pattern says.
+cairo::Pattern repeated(cairo_t* cr, cairo_surface_t* cell, const Sheet& sheet, const Placement& at,
+                        const PathPoint* anchor) {
+  cairo::Pattern pattern(cairo_pattern_create_for_surface(cell));
   cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
   // Pattern space: one pixel a 1/300 inch dot, anchored at the sheet's top
   // left, so that the pattern is fixed to the page as the printer's is.
