@@ -241,9 +241,16 @@ void Hpgl::label_part(const std::u32string& text, LabelLayout& m) {
   strokes.ends = LineEnd::round;
   strokes.joins = LineJoin::round;
   strokes.dashes.clear();
+  const Vec unit{along.x / 1.5 / 4, along.y / 1.5 / 4};  // one step of the glyph grid across
+  const Vec up{-down.x / 2 / 6, -down.y / 2 / 6};
+  {
+    const Vec across_page = to_page(unit);
+    const Vec up_page = to_page(up);
+    strokes.letter_axes = LetterAxes{across_page.x - o.x, across_page.y - o.y, up_page.x - o.x, up_page.y - o.y};
+  }
   const auto stroke_letter = [&](Vec origin, char32_t c) {
-    const Vec unit{along.x / 1.5 / 4, along.y / 1.5 / 4};  // one step of the glyph grid across
-    const Vec up{-down.x / 2 / 6, -down.y / 2 / 6};
+    const Vec at_page = to_page(origin);
+    strokes.letters.push_back(StickLetter{c, at_page.x, at_page.y});
     const std::string_view g = stick_glyph(c);
     bool starts = true;
     for (std::size_t i = 0; i < g.size(); ++i) {

@@ -272,6 +272,26 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// A stick-font letter of a label (HP-GL/2): its glyph (hpgl_stick_font.h)
+// and its origin on the glyph grid's baseline, in sheet units unrounded.
+struct StickLetter {
+  char32_t glyph = 0;
+  double x = 0;
+  double y = 0;
+  bool operator==(const StickLetter&) const = default;
+};
+
+// The glyph grid of a label's letters on the sheet: the sheet units one
+// step of the grid across (x, from 0 to 4) and one step up (y, from the
+// baseline) span.
+struct LetterAxes {
+  double across_x = 0;
+  double across_y = 0;
+  double up_x = 0;
+  double up_y = 0;
+  bool operator==(const LetterAxes&) const = default;
+};
+
 struct Path {
   std::vector<PathPoint> points;
   bool closed = false;  // every subpath closed: the edge of a polygon
@@ -313,6 +333,13 @@ struct Path {
   // pattern of cells (a user-defined or raster fill pattern): the pattern
   // takes the place of `fill` and `level` when it has cells.
   Tile tile{};
+  // A label's letters, when the path is their strokes: each letter's
+  // strokes are its glyph's laid from its origin through `letter_axes`. A
+  // painter that keeps text as text may set them as letters of a font drawn
+  // with this pen instead of stroking the points, which stay what the
+  // printer draws, to the sheet's unit.
+  std::vector<StickLetter> letters{};
+  LetterAxes letter_axes{};
 
   bool operator==(const Path&) const = default;
 };

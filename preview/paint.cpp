@@ -13,6 +13,7 @@
 #include "pages/metrics.h"
 #include "preview/cairo_handles.h"
 #include "preview/fonts.h"
+#include "preview/stick_letters.h"
 
 namespace preview {
 namespace {
@@ -473,7 +474,14 @@ void hatch_lines(cairo_t* cr, const Rect& box, double spacing, double degrees, P
   }
 }
 
-void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
+// A line in a shade or pattern rather than in its ink.
+bool screened(const Path& p) {
+  return !p.tile.cells.empty() || p.fill == Fill::hatch || (p.fill == Fill::shading && p.level < 100);
+}
+
+// Labels' letters go as letters (`letters`, when given) where they are
+// plain strokes of a round pen in the pen's colour.
+void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style, StickLetters* letters) {
   const Placement& at = style.at;
   // The thinnest pen still lays a line of one pixel (one grid cell).
   const double thinnest = style.look == Look::grid ? style.cell_x : 1 / at.scale_x;
@@ -507,8 +515,19 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
         if (p.xor_colour) cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
       }
     }
-    trace_path(cr, p);
     const double width = std::max<double>(p.pen_width, thinnest);
+    if (letters != nullptr && !p.letters.empty() && !p.filled && p.dashes.empty() && p.ends == LineEnd::round &&
+        p.joins == LineJoin::round && !screened(p) && !p.xor_colour && !p.inverts) {
+      cairo_matrix_t sheet_units;
+      cairo_get_matrix(cr, &sheet_units);
+      cairo_set_matrix(cr, &surface_units);
+      if (letters->show(cr, p, at, width)) {
+        cairo_restore(cr);
+        continue;
+      }
+      cairo_set_matrix(cr, &sheet_units);
+    }
+    trace_path(cr, p);
     cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, cap_of(p.ends));
     cairo_set_line_join(cr, join_of(p.joins));
@@ -604,9 +623,8 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style) {
       // A screened line: its shade or pattern as the source, set in the
       // surface's units (where the cells lie on the device's dots) and
       // then kept while the line is stroked in the sheet's.
-      const bool screened = !p.tile.cells.empty() || p.fill == Fill::hatch || (p.fill == Fill::shading && p.level < 100);
       cairo::Pattern screen;
-      if (screened) {
+      if (screened(p)) {
         cairo_matrix_t sheet_units;
         cairo_get_matrix(cr, &sheet_units);
         cairo_set_matrix(cr, &surface_units);
@@ -1072,6 +1090,7 @@ PaintStyle paper_style(const Sheet& sheet, double per_inch) {
 
 struct PageFonts::Held : Fonts {
   using Fonts::Fonts;
+  StickLetters letters;
 };
 
 PageFonts::PageFonts(Look look) : held_(std::make_unique<Held>(look)), look_(look) {}
@@ -1091,7 +1110,10 @@ void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style, PageFont
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   if (style.look == Look::grid) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   paint_areas(cr, page, style);
-  paint_paths(cr, page, style);
+  // A PDF holds labels' letters as text; a picture is painted stroke by
+  // stroke, each on the dots the pen covers.
+  const bool as_text = style.look == Look::paper && cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF;
+  paint_paths(cr, page, style, as_text ? &fonts.held_->letters : nullptr);
   paint_dots(cr, page, style);
   paint_text(cr, page, style, *fonts.held_);
   cairo_restore(cr);

@@ -8,21 +8,13 @@
 #include <memory>
 
 #include "pages/page.h"
+#include "preview/placement.h"
 
 // cairo's context, as cairo.h declares it, so that this header does not
 // pull cairo into every user of the preview.
 typedef struct _cairo cairo_t;
 
 namespace preview {
-
-// Where the page lands on the cairo surface, in the surface's own units
-// (pixels of an image, points of a PDF).
-struct Placement {
-  double scale_x = 1;  // surface units per sheet unit
-  double scale_y = 1;
-  double origin_x = 0;  // where the top left of the printable area lands
-  double origin_y = 0;
-};
 
 enum class Look {
   // The page as it comes out of the printer: round pin dots, the dots a

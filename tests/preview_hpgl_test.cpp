@@ -13,16 +13,20 @@
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <numeric>
 #include <optional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "pages/metrics.h"
+#include "preview/pdf_stream.h"
 #include "preview/print.h"
 #include "support/cli.h"
+#include "support/pdf_text.h"
 #include "support/preview_support.h"
 
 namespace {
@@ -694,9 +698,8 @@ std::set<std::pair<int, int>> cells_of(const Ink& ink) {
   return cells;
 }
 
-// The cells of 1/50 inch that hold ink, in a PGM of `dpi` per inch.
-std::set<std::pair<int, int>> cells_of_pgm(const std::string& pgm) {
-  std::set<std::pair<int, int>> cells;
+// The ink of a PGM of `dpi` per inch (none when it cannot be read).
+Ink ink_of_pgm(const std::string& pgm) {
   // The header: P5, width, height, maximum, apart by blanks and comments.
   std::vector<int> fields;
   std::size_t i = 2;
@@ -711,11 +714,11 @@ std::set<std::pair<int, int>> cells_of_pgm(const std::string& pgm) {
     }
     ++i;
   }
-  if (pgm.rfind("P5", 0) != 0 || fields.size() < 3) return cells;
+  if (pgm.rfind("P5", 0) != 0 || fields.size() < 3) return Ink{};
   const int w = fields[0];
   const int h = fields[1];
   const std::size_t start = i + 1;
-  if (pgm.size() < start + static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return cells;
+  if (pgm.size() < start + static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return Ink{};
   const auto size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   Ink ink{w, h, std::vector<bool>(size), std::vector<double>(size)};
   for (std::size_t k = 0; k < size; ++k) {
@@ -723,8 +726,11 @@ std::set<std::pair<int, int>> cells_of_pgm(const std::string& pgm) {
     ink.dots[k] = v < 128;
     ink.share[k] = (255 - v) / 255.0;
   }
-  return cells_of(ink);
+  return ink;
 }
+
+// The cells of 1/50 inch that hold ink, in a PGM of `dpi` per inch.
+std::set<std::pair<int, int>> cells_of_pgm(const std::string& pgm) { return cells_of(ink_of_pgm(pgm)); }
 
 
 // The share of the cells of `a` with a cell of `b` at most one cell away.
@@ -765,6 +771,79 @@ TEST(Hpgl, PdfKeepsThePlotsAsVectors) {
     const auto painted = cells_of(ink_of(preview::render_paper(pcl(job).pages.at(0), dpi)));
     EXPECT_GE(near_share(from_pdf, painted), 0.99);
     EXPECT_GE(near_share(painted, from_pdf), 0.99);
+  }
+}
+
+// Stick-font labels go into a PDF as letters of a font drawn with the pen
+// (text a reader finds), laying the ink the pen's strokes lay: turned,
+// sized unevenly, in a pen's colour and width, and in a picture frame
+// scaled unevenly, where a letter turned to 45 degrees is slanted and no
+// font's round pen could draw it.
+TEST(Hpgl, StickLabelsAreTextOfThePdfWhereThePenLaysThem) {
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftoppm (Debian: poppler-utils)";
+  if (!have_pdftotext()) GTEST_SKIP() << "no pdftotext (Debian: poppler-utils)";
+  struct Case {
+    const char* name;
+    std::string pcl;
+    std::string hpgl;
+    const char* text;  // what pdftotext finds, when the letters are text
+  };
+  const std::vector<Case> cases = {
+      {"plain", "", "IN;SP1;PU1016,1016;LBQ10 AB" + etx, "Q10AB"},
+      {"turned", "", "IN;SP1;DI1,1;PU1016,1016;LBQ7" + etx, "Q7"},
+      {"sized unevenly, in a wide red pen", "", "IN;SP2;PW1;SI0.8,0.3;PU1016,1016;LBWIDE" + etx, "WIDE"},
+      {"two lines", "", "IN;SP1;PU1016,2032;LBUP\r\nDOWN" + etx, "UPDOWN"},
+      {"in a frame scaled unevenly, turned", esc + "*c3000x3000Y" + esc + "*c5k10L",
+       "IN;SP1;PW2;SI2,2;DI1,1;PU1016,1016;LBZZ" + etx, nullptr},
+  };
+  ScratchDir dir;
+  // The page as a PDF, rasterized by poppler.
+  const auto pdf_of = [&](const preview::Page& page) {
+    std::vector<std::uint8_t> pdf;
+    preview::PdfStream stream([&](std::span<const std::uint8_t> bytes) {
+      pdf.insert(pdf.end(), bytes.begin(), bytes.end());
+      return true;
+    });
+    EXPECT_TRUE(stream.add(page));
+    EXPECT_TRUE(stream.finish());
+    return pdf;
+  };
+  const auto ink_of_pdf = [&](const std::vector<std::uint8_t>& pdf, int per_inch) {
+    write_file(dir / "label.pdf", std::string(pdf.begin(), pdf.end()));
+    const std::string cmd = "pdftoppm -gray -r " + std::to_string(per_inch) + " -singlefile " +
+                            shell_quote((dir / "label.pdf").string()) + " " + shell_quote((dir / "label").string());
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return ink_of_pgm(slurp(dir / "label.pgm"));
+  };
+  const auto total = [](const Ink& ink) { return std::accumulate(ink.share.begin(), ink.share.end(), 0.0); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string job = esc + "E" + esc + "&l26A" + c.pcl + esc + "%0B" + c.hpgl + esc + "%0A" + "\f";
+    const preview::Page page = pcl(job).pages.at(0);
+    const std::vector<std::uint8_t> pdf = pdf_of(page);
+    // The same page with the letters only as the pen's strokes.
+    preview::Page stroked = page;
+    for (preview::Path& p : stroked.paths) p.letters.clear();
+    const auto cells = cells_of(ink_of_pdf(pdf, dpi));
+    const auto painted = cells_of(ink_of(preview::render_paper(page, dpi)));
+    ASSERT_FALSE(painted.empty());
+    EXPECT_GE(near_share(cells, painted), 0.99);
+    EXPECT_GE(near_share(painted, cells), 0.99);
+    // As much ink as the strokes: the pen as wide along every one. (At a
+    // printer's resolution: at 100 dpi poppler draws a Type 3 font's thin
+    // strokes thinner than a path's, which it widens to whole pixels.)
+    const double ink = total(ink_of_pdf(pdf, 300));
+    const double stroked_ink = total(ink_of_pdf(pdf_of(stroked), 300));
+    EXPECT_NEAR(ink, stroked_ink, 0.03 * stroked_ink);
+    // pdftotext breaks a turned line at each letter: the letters are
+    // compared without blanks.
+    const std::optional<std::string> text = pdftotext(dir, pdf, "-raw");
+    ASSERT_TRUE(text.has_value());
+    std::string letters = *text;
+    std::erase_if(letters, [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; });
+    if (c.text != nullptr) {
+      EXPECT_NE(letters.find(c.text), std::string::npos) << *text;
+    }
   }
 }
 
