@@ -11,7 +11,7 @@
 // direction) ends inside it too; every HP-GL/2 path has points, a clip box
 // inside the printable area, a pen width for a line and dashes of some
 // length, a pattern of as many cells as it is wide and high, and paints
-// (in colour too).
+// (in colour too); a label's letters go into a PDF.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "fuzz_values.h"
 #include "pages/feeder.h"
 #include "pages/interpret.h"
+#include "preview/pdf_stream.h"
 #include "preview/render.h"
 
 namespace {
@@ -126,6 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       preview::Page paths_only{page.sheet, {}, {}, {}, page.paths};
       const preview::Image image = preview::render_paper(paths_only, 10);
       fuzz::check(image.width > 0 && image.height > 0, "a page with paths that paints no picture");
+      // A label's letters are set as letters of a font in a PDF, whatever
+      // their sizes, turns and pens.
+      if (std::any_of(page.paths.begin(), page.paths.end(), [](const preview::Path& p) { return !p.letters.empty(); })) {
+        std::size_t written = 0;
+        preview::PdfStream pdf([&](std::span<const std::uint8_t> b) {
+          written += b.size();
+          return true;
+        });
+        fuzz::check(pdf.add(paths_only) && pdf.finish() && written > 0, "a page with letters that makes no PDF");
+      }
     }
   }
   return 0;
