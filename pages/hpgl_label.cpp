@@ -251,21 +251,10 @@ void Hpgl::label_part(const std::u32string& text, LabelLayout& m) {
   const auto stroke_letter = [&](Vec origin, char32_t c) {
     const Vec at_page = to_page(origin);
     strokes.letters.push_back(StickLetter{c, at_page.x, at_page.y});
-    const std::string_view g = stick_glyph(c);
-    bool starts = true;
-    for (std::size_t i = 0; i < g.size(); ++i) {
-      if (g[i] == ' ') {
-        starts = true;
-        continue;
-      }
-      if (i + 1 >= g.size() || g[i + 1] == ' ') break;
-      const double gx = g[i] - '0';
-      const double gy = g[i + 1] - '0' - 2;
-      ++i;
+    for_each_stick_point(c, [&](double gx, double gy, bool starts) {
       const Vec page = to_page({origin.x + unit.x * gx + up.x * gy, origin.y + unit.y * gx + up.y * gy});
       strokes.points.push_back(page_point(page, starts));
-      starts = false;
-    }
+    });
   };
   const auto new_line = [&] {
     m.run = 0;

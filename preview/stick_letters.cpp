@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "pages/hpgl_stick_font.h"
@@ -41,24 +40,13 @@ cairo_status_t render_letter(cairo_scaled_font_t* font, unsigned long glyph, cai
                              cairo_text_extents_t* extents) {
   const auto* shape = static_cast<const Shape*>(cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &shape_key));
   if (shape == nullptr) return CAIRO_STATUS_USER_FONT_ERROR;
-  const std::string_view g = hpgl::stick_glyph(static_cast<char32_t>(glyph));
-  bool starts = true;
-  for (std::size_t i = 0; i < g.size(); ++i) {
-    if (g[i] == ' ') {
-      starts = true;
-      continue;
-    }
-    if (i + 1 >= g.size() || g[i + 1] == ' ') break;
-    const double x = g[i] - '0';
-    const double y = -(g[i + 1] - '0' - 2) * shape->rise;
-    ++i;
+  hpgl::for_each_stick_point(static_cast<char32_t>(glyph), [&](double x, double y, bool starts) {
     if (starts) {
-      cairo_move_to(cr, x, y);
+      cairo_move_to(cr, x, -y * shape->rise);
     } else {
-      cairo_line_to(cr, x, y);
+      cairo_line_to(cr, x, -y * shape->rise);
     }
-    starts = false;
-  }
+  });
   cairo_set_line_width(cr, shape->pen);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
