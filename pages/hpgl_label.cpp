@@ -127,9 +127,10 @@ struct LabelLayout {
 // widest character across, three quarters of the letters after the first
 // along); LO 11 to 19 move it off by a third of that height both ways.
 // The pen then stands where the label ends when LO put it at the label's
-// start, and stays where it was otherwise.
+// start, and stays where it was otherwise. A white pen lays its letters
+// only where white covers (TR 0).
 void Hpgl::label(const std::u32string& text) {
-  if (white_pen()) return;
+  if (lays_nothing()) return;
   const bool was_alternate = alternate_selected_;
   const Vec pen = pen_;
   const auto parts = [&](LabelLayout& m) {
@@ -227,6 +228,16 @@ void Hpgl::label_part(const std::u32string& text, LabelLayout& m) {
   const double letter_height = stick ? 0.44 * cell.y : 0.75 * em_p;
   const Typeface face = face_of(f);
   const TextStyle style{f.weight >= 3, f.posture != 0};
+  // The letters in the pen's colour; a white pen's cover what is under
+  // them, as PCL's white pattern does when opaque.
+  TextInk ink;
+  if (white_pen()) {
+    ink.fill = Fill::shading;
+    ink.level = 0;
+    ink.model.pattern_opaque = true;
+  } else {
+    ink.colour = pen_colour();
+  }
 
   // Characters whose origin lies outside the picture frame (and the
   // window of IW) are clipped away, as the printer clips all it plots.
@@ -324,6 +335,7 @@ void Hpgl::label_part(const std::u32string& text, LabelLayout& m) {
     run.style = style;
     run.direction = turn;
     run.text.assign(1, glyph);
+    run.ink = paper_->ink_of(ink);
     if (f.proportional && !sized) {
       run.width = run.size;
       run.pitch = static_cast<std::int32_t>(std::clamp(std::round(advance_plu * page_per_plu), 1.0, 1e6));

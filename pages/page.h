@@ -149,6 +149,11 @@ constexpr Laid laid(const PrintModel& m, bool source_black, bool pattern_black) 
   return on_white ? Laid::keep : Laid::black;
 }
 
+// Colours are 0xRRGGBB; ink is black (0) unless a pen or pattern says
+// otherwise.
+constexpr std::uint32_t black_rgb = 0x000000;
+constexpr std::uint32_t white_rgb = 0xFFFFFF;
+
 // The type a run of text is set in. A printer's fixed-pitch type (draft,
 // Courier, Line Printer) is drawn with a monospaced outline font; the
 // proportional typefaces a page printer may be asked for with fonts of
@@ -192,13 +197,19 @@ constexpr Heading heading_of(std::uint16_t direction) {
 // character's origin, the start of its baseline as it reads.
 // A page printer's letters in its current pattern (black, white as a
 // shading of 0 %, a shade, a cross-hatch, a user-defined pattern's cells)
-// through its print model. Plain black letters take none of it.
+// through its print model, or an HP-GL/2 label's in its pen's colour.
+// Plain black letters take none of it.
 struct TextInk {
   Fill fill = Fill::solid;
   std::uint8_t level = 100;
   Tile tile{};
   PrintModel model{};
-  bool plain() const { return fill == Fill::solid && tile.cells.empty() && model == PrintModel{}; }
+  // What the pattern's black lays: the pen's colour (never white, which
+  // is the white pattern, opaque, as in PCL).
+  std::uint32_t colour = black_rgb;
+  bool plain() const {
+    return fill == Fill::solid && tile.cells.empty() && model == PrintModel{} && colour == black_rgb;
+  }
   bool operator==(const TextInk&) const = default;
 };
 
@@ -222,11 +233,6 @@ struct TextRun {
 
   bool operator==(const TextRun&) const = default;
 };
-
-// Colours are 0xRRGGBB; ink is black (0) unless a pen or pattern says
-// otherwise.
-constexpr std::uint32_t black_rgb = 0x000000;
-constexpr std::uint32_t white_rgb = 0xFFFFFF;
 
 struct Area {
   std::int32_t x = 0;  // relative to the top left of the printable area

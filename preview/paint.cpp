@@ -786,6 +786,13 @@ void show_inked(cairo_t* cr, const Inked& how, const std::string& utf8, const st
                 const std::vector<cairo_text_cluster_t>& clusters) {
   const TextRun& run = *how.run;
   const TextInk& ink = *how.ink_of_run;
+  // Black ink in the letters' own colour, when they have one (a pen's).
+  double black[3] = {how.ink[0], how.ink[1], how.ink[2]};
+  if (ink.colour != black_rgb) {
+    black[0] = (ink.colour >> 16 & 0xFF) / 255.0;
+    black[1] = (ink.colour >> 8 & 0xFF) / 255.0;
+    black[2] = (ink.colour & 0xFF) / 255.0;
+  }
   const auto show = [&] {
     cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
                            static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
@@ -803,7 +810,7 @@ void show_inked(cairo_t* cr, const Inked& how, const std::string& utf8, const st
   // cells of one kind are, as `laid_as` says.
   const auto lay = [&](Laid laid_as, bool white_cells, auto draw) {
     cairo_save(cr);
-    if (set_laid(cr, laid_as, how.ink)) {
+    if (set_laid(cr, laid_as, black)) {
       cairo::Pattern mask = cells(white_cells);
       if (!mask) {
         draw();

@@ -97,7 +97,8 @@ bool coloured(const Tile& t) {
 
 bool in_colour(const Page& page) {
   return std::any_of(page.paths.begin(), page.paths.end(), [](const Path& p) { return coloured(p.colour) || coloured(p.tile); }) ||
-         std::any_of(page.areas.begin(), page.areas.end(), [](const Area& a) { return coloured(a.tile); });
+         std::any_of(page.areas.begin(), page.areas.end(), [](const Area& a) { return coloured(a.tile); }) ||
+         std::any_of(page.inks.begin(), page.inks.end(), [](const TextInk& i) { return coloured(i.colour); });
 }
 
 Image render_dots(const Page& page) {

@@ -74,6 +74,9 @@ struct Plot {
   // of the pattern a fill repeats, when not the printer's 16 of a shade.
   std::uint32_t colour = 0;
   int pattern_cells = 16;
+  // Points inside a label's letters, which are in `colour` too: white
+  // (0xFFFFFF) for a white pen's over black ink.
+  std::vector<In> letters{};
 };
 
 // A user-defined pattern for ESC * c W: format 20 at `per_inch`, rows of
@@ -175,6 +178,16 @@ std::vector<Plot> plots() {
   // square scaled into it.
   const double fl = frame_left + 1;
   const double ft = 0.5 + 1;
+  // A label of one H, 100 point Univers, set at (x, y) plu: its box, and
+  // a point in the middle of its left stem.
+  const std::string big_font = "SD1,21,2,1,4,100,7,4148;";
+  const auto big_h = [](double x, double y) {
+    return std::vector<In>{plu(x, y - 50), plu(x + 1016, y - 50), plu(x + 1016, y + 1100), plu(x, y + 1100)};
+  };
+  const auto h_stem = [](double x, double y) { return plu(x + 0.2 * 1016, y + 0.4 * 1016); };
+  const std::vector<In> black_box = {plu(1016, 1016), plu(3048, 1016), plu(3048, 2540), plu(1016, 2540)};
+  // The black box right of the label.
+  const std::vector<In> around_h = {plu(2640, 1016), plu(3048, 1016), plu(3048, 2540), plu(2640, 2540)};
   return {
       {"PU, PD and PA draw a polyline", "", "IN;SP1;PW0.5;PU1016,1016;PD3048,1016,3048,2032;", hook, {}},
       {"PR plots relative to the pen", "", "IN;SP1;PW0.5;PA1016,1016;PR;PD2032,0,0,1016;", hook, {}},
@@ -275,6 +288,18 @@ std::vector<Plot> plots() {
        {{{plu(1016, 1016), plu(4064, 1016), plu(4064, 2032), plu(1016, 2032)}, 0.98, 1}}, 0xFF0000},
       {"FT 11 fills with RF's pattern", "", "IN;SP1;RF2,4,4,1,1,1,0,1,1,1,0,1,1,1,0,0,0,0,0;FT11,2;PU1016,1016;RA3048,2032;",
        {}, {{box, 0.45, 0.7}}, 0, 4},
+      // 100 point Univers: an H about an inch high, its left stem from
+      // 0.13 to 0.26 inch right of the pen.
+      {"a label in an outline font is in its pen's colour", "", "IN;SP2;" + big_font + "PU1016,1016;LBH" + etx, {},
+       {{big_h(1016, 1016), 0.1, 0.6}}, 0xFF0000, 16, {h_stem(1016, 1016)}},
+      {"pen 0 in TR 0 sets white letters over black", "",
+       "IN;SP1;PU1016,1016;RA3048,2540;TR0;SP0;" + big_font + "PU1524,1270;LBH" + etx, {},
+       {{big_h(1524, 1270), 0.4, 0.9}, {around_h, 0.98, 1}, {black_box, 0.7, 1}}, 0xFFFFFF, 16, {h_stem(1524, 1270)}},
+      {"pen 0 in TR 1 sets no letters", "", "IN;SP1;PU1016,1016;RA3048,2540;SP0;" + big_font + "PU1524,1270;LBH" + etx,
+       {}, {{black_box, 0.98, 1}}, 0, 16, {h_stem(1524, 1270)}},
+      {"pen 0 in TR 0 strokes stick-font letters white over black", "",
+       "IN;SP1;PU1016,1016;RA3048,2540;TR0;SP0;PW2;SI1,1.5;PU1524,1270;LBH" + etx, {},
+       {{{plu(1424, 1170), plu(2024, 1170), plu(2024, 1970), plu(1424, 1970)}, 0.4, 0.9}, {around_h, 0.98, 1}, {black_box, 0.7, 1}}},
   };
 }
 
@@ -526,18 +551,56 @@ std::uint32_t colour_at(const preview::Image& image, In p) {
 
 In middle_of(const Segment& s) { return {(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2}; }
 
+// The colour at `p` of a PPM (P6) of `dpi` per inch, 0xRRGGBB; none
+// outside it or when it cannot be read.
+std::optional<std::uint32_t> ppm_colour_at(const std::string& ppm, In p) {
+  // The header: P6, width, height, maximum, apart by blanks and comments.
+  std::vector<long> fields;
+  std::size_t i = 2;
+  while (fields.size() < 3 && i < ppm.size()) {
+    if (ppm[i] == '#') {
+      while (i < ppm.size() && ppm[i] != '\n') ++i;
+    } else if (std::isdigit(static_cast<unsigned char>(ppm[i]))) {
+      long v = 0;
+      while (i < ppm.size() && std::isdigit(static_cast<unsigned char>(ppm[i]))) v = v * 10 + (ppm[i++] - '0');
+      fields.push_back(v);
+      continue;
+    }
+    ++i;
+  }
+  if (ppm.rfind("P6", 0) != 0 || fields.size() < 3) return std::nullopt;
+  const long x = std::lround(std::floor(p.x * dpi));
+  const long y = std::lround(std::floor(p.y * dpi));
+  if (x < 0 || y < 0 || x >= fields[0] || y >= fields[1]) return std::nullopt;
+  const std::size_t at = i + 1 + static_cast<std::size_t>(y * fields[0] + x) * 3;
+  if (at + 2 >= ppm.size()) return std::nullopt;
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(ppm[at])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(ppm[at + 1])) << 8 |
+         static_cast<unsigned char>(ppm[at + 2]);
+}
+
 TEST(Hpgl, PensDrawInTheirColours) {
   for (const Plot& plot : plots()) {
     SCOPED_TRACE(plot.name);
     const preview::Interpretation r = pcl(job_of(plot));
     ASSERT_EQ(r.pages.size(), 1u);
     const preview::Image image = preview::render_paper(r.pages[0], dpi);
-    if (plot.colour == 0) {
+    if (plot.colour == 0 || plot.colour == 0xFFFFFF) {
       EXPECT_TRUE(image.colour.empty()) << "a page in black and white is a grey picture";
+      for (const In& p : plot.letters) {
+        const int x = static_cast<int>(std::floor(p.x * dpi));
+        const int y = static_cast<int>(std::floor(p.y * dpi));
+        EXPECT_EQ(image.at(x, y) >= 128, plot.colour == 0) << "the letters at " << p.x << ", " << p.y << " in";
+      }
+      // Black letters are plain text, which a PDF keeps as it stands.
+      if (plot.colour == 0) {
+        for (const preview::TextRun& run : r.pages[0].runs) EXPECT_EQ(run.ink, 0u);
+      }
       continue;
     }
     ASSERT_FALSE(image.colour.empty());
     for (const Segment& s : plot.lines) EXPECT_EQ(colour_at(image, middle_of(s)), plot.colour);
+    for (const In& p : plot.letters) EXPECT_EQ(colour_at(image, p), plot.colour) << p.x << ", " << p.y << " in";
     // The paper round the lines stays white.
     EXPECT_EQ(colour_at(image, plu(500, 3000)), 0xFFFFFFu);
   }
@@ -768,9 +831,24 @@ TEST(Hpgl, PdfKeepsThePlotsAsVectors) {
                             shell_quote((dir / "plot.pdf").string()) + " " + shell_quote((dir / "plot").string());
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const auto from_pdf = cells_of_pgm(slurp(dir / "plot.pgm"));
-    const auto painted = cells_of(ink_of(preview::render_paper(pcl(job).pages.at(0), dpi)));
+    const preview::Page page = pcl(job).pages.at(0);
+    const auto painted = cells_of(ink_of(preview::render_paper(page, dpi)));
     EXPECT_GE(near_share(from_pdf, painted), 0.99);
     EXPECT_GE(near_share(painted, from_pdf), 0.99);
+    // A label's letters are in their pen's colour in the PDF too, and
+    // text a reader finds.
+    if (plot.letters.empty()) continue;
+    const std::string in_colour = "pdftoppm -r " + std::to_string(dpi) + " -singlefile " +
+                                  shell_quote((dir / "plot.pdf").string()) + " " + shell_quote((dir / "plot").string());
+    ASSERT_EQ(std::system(in_colour.c_str()), 0);
+    const std::string ppm = slurp(dir / "plot.ppm");
+    for (const In& p : plot.letters) {
+      EXPECT_EQ(ppm_colour_at(ppm, p), plot.colour) << "the PDF's colour at " << p.x << ", " << p.y << " in";
+    }
+    if (page.runs.empty() || !have_pdftotext()) continue;
+    const std::optional<std::string> text = pdftotext(dir, print.pdf, "-raw");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find('H'), std::string::npos) << *text;
   }
 }
 
@@ -866,36 +944,19 @@ TEST(Hpgl, PlotsAgreeWithPcl6) {
     ASSERT_FALSE(theirs.empty());
     EXPECT_GE(near_share(ours, theirs), 0.99) << "our ink where pcl6 has none";
     EXPECT_GE(near_share(theirs, ours), 0.99) << "pcl6's ink where we have none";
-    // The colour of the lines, on a colour device.
-    if (plot.lines.empty() || plot.lines.front().width < 1 * mm) continue;
+    // The colour of the lines and letters, on a colour device.
+    std::vector<In> coloured = plot.letters;
+    if (!plot.lines.empty() && plot.lines.front().width >= 1 * mm) {
+      for (const Segment& s : plot.lines) coloured.push_back(middle_of(s));
+    }
+    if (coloured.empty()) continue;
     const std::string colour = shell_quote(*peer) + " -q -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r" + std::to_string(dpi) +
                                " -o " + shell_quote((dir / "peer.ppm").string()) + " " +
                                shell_quote((dir / "job.pcl").string()) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(colour.c_str()), 0) << colour;
     const std::string ppm = slurp(dir / "peer.ppm");
-    const auto header_end = [&] {
-      std::size_t at = 0;
-      for (int fields = 0; fields < 4 && at < ppm.size();) {
-        while (at < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
-        if (ppm[at] == '#') {
-          while (at < ppm.size() && ppm[at] != '\n') ++at;
-          continue;
-        }
-        while (at < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
-        ++fields;
-      }
-      return at + 1;
-    }();
-    const int width = static_cast<int>(std::lround(8.2677 * dpi));  // A4
-    for (const Segment& s : plot.lines) {
-      const In m = middle_of(s);
-      const std::size_t at = header_end + (static_cast<std::size_t>(std::floor(m.y * dpi)) * width +
-                                           static_cast<std::size_t>(std::floor(m.x * dpi))) * 3;
-      ASSERT_LT(at + 2, ppm.size());
-      const std::uint32_t theirs_rgb = static_cast<std::uint32_t>(static_cast<unsigned char>(ppm[at])) << 16 |
-                                       static_cast<std::uint32_t>(static_cast<unsigned char>(ppm[at + 1])) << 8 |
-                                       static_cast<unsigned char>(ppm[at + 2]);
-      EXPECT_EQ(theirs_rgb, plot.colour) << "pcl6's colour of the line";
+    for (const In& m : coloured) {
+      EXPECT_EQ(ppm_colour_at(ppm, m), plot.colour) << "pcl6's colour at " << m.x << ", " << m.y << " in";
     }
   }
 }
