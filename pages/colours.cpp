@@ -143,9 +143,10 @@ UserPattern turned(const UserPattern& p, int degrees) {
     std::swap(t.width, t.height);
     std::swap(t.x_resolution, t.y_resolution);
   }
-  // Pixel (x, y) of `p` (y down) lands, a quarter turn counter-clockwise
-  // about the pattern's top left corner, at (y, -1 - x): above the corner,
-  // where the pattern's width is now its height.
+  // A quarter turn counter-clockwise about the pattern's top left corner
+  // takes its pixel (x, y) (y down) to (y, -1 - x), above the corner: one
+  // repeat lower, where the pattern's width is now its height, to
+  // (y, width - 1 - x).
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
       int tx = x;

@@ -679,7 +679,7 @@ TEST(Hpgl, PatternsAreLaidFromTheAnchorCornerTurnedWithThePlot) {
       }
     }
     EXPECT_EQ(wrong, 0) << "dots unlike the pattern's, the first at " << first_wrong;
-    EXPECT_GT(checked, 4000);
+    EXPECT_GT(checked, 10000);
     if (c.period != 8) continue;
     // The page holds the pattern as its cells, 1/300 inch each.
     ASSERT_EQ(r.pages[0].paths.size(), 1u);
