@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace preview {
 namespace {
@@ -130,6 +131,45 @@ std::optional<UserPattern> parse_user_pattern(std::span<const std::uint8_t> data
     }
   }
   return p;
+}
+
+UserPattern turned(const UserPattern& p, int degrees) {
+  const int quarters = ((degrees / 90) % 4 + 4) % 4;
+  if (quarters == 0 || p.pixels.size() != static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height)) {
+    return p;
+  }
+  UserPattern t = p;
+  if (quarters % 2 == 1) {
+    std::swap(t.width, t.height);
+    std::swap(t.x_resolution, t.y_resolution);
+  }
+  // A quarter turn counter-clockwise about the pattern's top left corner
+  // takes its pixel (x, y) (y down) to (y, -1 - x), above the corner: one
+  // repeat lower, where the pattern's width is now its height, to
+  // (y, width - 1 - x).
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      int tx = x;
+      int ty = y;
+      switch (quarters) {
+        case 1:
+          tx = y;
+          ty = p.width - 1 - x;
+          break;
+        case 2:
+          tx = p.width - 1 - x;
+          ty = p.height - 1 - y;
+          break;
+        default:
+          tx = p.height - 1 - y;
+          ty = x;
+          break;
+      }
+      t.pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(tx)] =
+          p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)];
+    }
+  }
+  return t;
 }
 
 Tile tile_of(const UserPattern& p, const Palette& palette, std::uint32_t ink, bool white_transparent,

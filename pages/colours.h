@@ -59,6 +59,12 @@ struct UserPattern {
 inline constexpr int max_pattern_side = 1024;
 std::optional<UserPattern> parse_user_pattern(std::span<const std::uint8_t> data);
 
+// `p` turned `degrees` counter-clockwise on the page (0, 90, 180, 270), as
+// a printer turns a pattern with the plot (HP-GL/2's RO). A printer turns
+// it about the corner it is laid from; a pattern repeats, so the turned
+// pattern laid from that same corner puts each pixel where the turn does.
+UserPattern turned(const UserPattern& p, int degrees);
+
 // The cells of `p` on the page: 1 bits (or indexes) in `ink` (or their
 // palette colour), 0 white, which with `white_transparent` lays nothing;
 // the pattern's top left corner at `anchor` (sheet units of 1/600 inch).

@@ -34,6 +34,7 @@ hpgl::Frame Pcl::picture_frame() const {
   f.height = static_cast<double>(std::max<std::int64_t>(1, frame_height_));
   f.plot_width = plot_width_;
   f.plot_height = plot_height_;
+  f.landscape = orientation_ % 2 == 1;
   return f;
 }
 

@@ -46,6 +46,7 @@ Path Hpgl::stroke_style() const {
   p.clip = clip_on_page();
   p.colour = pen_colour();
   p.hatch_through = page_point(to_page(anchor_), false);
+  p.direction = static_cast<std::uint16_t>(rotation_);
   switch (screen_.type) {
     case 1:
       p.fill = Fill::shading;
@@ -82,14 +83,19 @@ Path Hpgl::fill_style() const {
   p.clip = clip_on_page();
   p.colour = pen_colour();
   p.pen_width = static_cast<std::int32_t>(std::lround(pen_width_page()));
-  // Hatches and PCL's patterns are laid from the anchor corner (AC).
+  // Hatches and PCL's patterns are laid from the anchor corner (AC), and
+  // turned with the plot (RO) about it.
   p.hatch_through = page_point(to_page(anchor_), false);
+  p.direction = static_cast<std::uint16_t>(rotation_);
   switch (fill_.type) {
     case 3:
     case 4: {
       const double spacing = fill_.spacing > 0 ? fill_.spacing : diagonal_plu() / 100;
-      p.hatch_spacing = static_cast<std::int32_t>(std::clamp(spacing * page_units_per_plu(), 1.0, 1e7));
-      p.hatch_angle = static_cast<std::int16_t>(std::lround(std::fmod(fill_.angle, 360.0)));
+      p.hatch_spacing = std::clamp(spacing * page_units_per_plu(), 1.0, 1e7);
+      // The angle is the plot's, turned with it; in landscape the printer
+      // keeps it on the sheet, a quarter turn from the logical page.
+      const int turn = rotation_ + (frame_.landscape ? 90 : 0);
+      p.hatch_angle = static_cast<std::int16_t>(std::lround(std::fmod(std::fmod(fill_.angle, 360.0) + turn, 360.0)));
       p.cross_hatch = fill_.type == 4;
       break;
     }
@@ -113,7 +119,8 @@ Path Hpgl::fill_style() const {
 
 // An RF pattern's cells are the printer's dots (1/300 inch), a PCL
 // pattern's those of its resolution; both are laid from the anchor
-// corner (AC), fixed to the page. A pattern not defined fills solid.
+// corner (AC), fixed to the page, turned with the plot (RO) about it. A
+// pattern not defined fills solid.
 Tile Hpgl::pattern_tile(const FillType& f) const {
   if (last_tile_version_ == style_version_ && last_tile_of_.type == f.type && last_tile_of_.level == f.level) {
     return last_tile_;
@@ -136,11 +143,11 @@ Tile Hpgl::made_tile(const FillType& f) const {
     u.coloured = true;
     u.pixels.reserve(rf.pens.size());
     for (const int pen : rf.pens) u.pixels.push_back(static_cast<std::uint8_t>(std::clamp(pen, 0, 255)));
-    return tile_of(u, palette_, pen_colour(), transparent_, anchor);
+    return tile_of(turned(u, rotation_), palette_, pen_colour(), transparent_, anchor);
   }
   const auto it = user_patterns_.find(f.level);
   if (it == user_patterns_.end()) return Tile{};
-  return tile_of(it->second, palette_, pen_colour(), transparent_, anchor);
+  return tile_of(turned(it->second, rotation_), palette_, pen_colour(), transparent_, anchor);
 }
 
 void Hpgl::flush_stroke() {

@@ -40,7 +40,8 @@ std::size_t Hpgl::read(std::span<const std::uint8_t> data, std::size_t pos, Page
   paper_ = &paper;
   note_ = &note;
   if (frame.left != frame_.left || frame.top != frame_.top || frame.width != frame_.width ||
-      frame.height != frame_.height || frame.plot_width != frame_.plot_width || frame.plot_height != frame_.plot_height) {
+      frame.height != frame_.height || frame.plot_width != frame_.plot_width || frame.plot_height != frame_.plot_height ||
+      frame.landscape != frame_.landscape) {
     frame_changed(frame);
   }
   while (!at_end()) {

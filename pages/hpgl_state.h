@@ -55,6 +55,10 @@ struct Frame {
   double height = 1;
   double plot_width = 0;  // 1/600 inch
   double plot_height = 0;
+  // The logical page is turned a quarter on the sheet (landscape, ESC & l
+  // 1 O or 3 O). The printer lays the lines of a hatch (FT 3, 4) at their
+  // angle on the sheet, not on the logical page.
+  bool landscape = false;
 };
 
 enum class Scaling { none, anisotropic, isotropic, point_factor };

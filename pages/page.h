@@ -317,12 +317,18 @@ struct Path {
   bool even_odd = false;  // the fill rule: even-odd, or non-zero winding
   Fill fill = Fill::solid;
   std::uint8_t level = 100;
-  std::int32_t hatch_spacing = 0;
+  // Sheet units, unrounded: lines many spacings from the anchor lie where
+  // the printer puts them.
+  double hatch_spacing = 0;
   std::int16_t hatch_angle = 0;
   // One of the hatch lines runs through it; a shade or cross-hatch
   // pattern is laid from it.
   PathPoint hatch_through{};
   bool cross_hatch = false;
+  // The turn of the plot (HP-GL/2's RO) the shade or cross-hatch pattern
+  // is turned with about `hatch_through`, degrees counter-clockwise (0,
+  // 90, 180, 270); a pattern of cells (`tile`) comes turned already.
+  std::uint16_t direction = 0;
   Rect clip{};  // nothing is drawn outside it
   // The fill turns the page's dots over where its pattern is white (an
   // opaque pattern through the raster operation P xor D), and lays no ink

@@ -122,24 +122,28 @@ int shading_dots(int percent) {
   return 64;
 }
 
-bool pattern_dot(Fill fill, int level, int x, int y) {
+// `mid` 0: the lines along the cell's top and left edges (PCL's areas
+// and letters); 7: through the cell's middle, 8 dots across and down from
+// its corner, as HP-GL/2 lays them from its anchor corner.
+bool pattern_dot(Fill fill, int level, int x, int y, int mid = 0) {
   if (fill == Fill::shading) return bayer(x % 8, y % 8) < shading_dots(level);
   // Lines one cell (16 dots) apart: across and down 2 dots wide, the
   // diagonals 3 dots wide along each row.
-  const auto line = [](int v, int width) { return (v % pattern_cell) < width; };
+  const auto line = [](int v, int width) { return (v + 2 * pattern_cell) % pattern_cell < width; };
+  const int fall = mid == 0 ? 0 : 1;  // the falling diagonal's middle dot on the cell's own diagonal
   switch (level) {
     case 1:
-      return line(y, 2);
+      return line(y - mid, 2);
     case 2:
-      return line(x, 2);
+      return line(x - mid, 2);
     case 3:
-      return line(x + y, 3);  // rising to the right
+      return line(x + y - 2 * mid, 3);  // rising to the right
     case 4:
-      return line(x - y + pattern_cell, 3);  // falling to the right
+      return line(x - y + fall, 3);  // falling to the right
     case 5:
-      return line(x, 2) || line(y, 2);
+      return line(x - mid, 2) || line(y - mid, 2);
     default:
-      return line(x + y, 3) || line(x - y + pattern_cell, 3);
+      return line(x + y - 2 * mid, 3) || line(x - y + fall, 3);
   }
 }
 
@@ -153,6 +157,7 @@ struct CellKey {
   std::uint16_t direction;
   std::uint32_t ink;
   bool white_cells;
+  bool plot;  // laid from HP-GL/2's anchor corner
   bool operator==(const CellKey&) const = default;
 };
 struct CellCache {
@@ -193,7 +198,8 @@ cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, cons
   const auto channel = [&](double v) { return static_cast<std::uint32_t>(std::lround(v * alpha * 255)); };
   const std::uint32_t ink =
       channel(1) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);  // premultiplied ARGB
-  cairo_surface_t* cell = cached_cell({a.fill, a.level, a.direction, ink, white_cells});
+  const CellKey key{a.fill, a.level, a.direction, ink, white_cells, anchor != nullptr};
+  cairo_surface_t* cell = cached_cell(key);
   if (cell != nullptr) return repeated(cr, cell, sheet, at, anchor);
   cairo::Surface made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pattern_cell, pattern_cell));
   if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
@@ -201,19 +207,24 @@ cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, cons
   unsigned char* data = cairo_image_surface_get_data(made.get());
   const int stride = cairo_image_surface_get_stride(made.get());
   // Filled in a turned print direction, the pattern is turned with it:
-  // each dot of the cell is the one the turn brings there.
+  // each dot of the cell is the one the turn brings there. HP-GL/2's is
+  // turned with the plot about its anchor corner, where a quarter turn
+  // counter-clockwise takes the dot at (x, y) to (y, -1 - x).
+  const bool plot = anchor != nullptr;
+  const int mid = plot ? 7 : 0;
+  const int back = plot ? pattern_cell - 1 : pattern_cell;
   const auto turned = [&](int x, int y) {
-    const int back_x = (pattern_cell - x) % pattern_cell;
-    const int back_y = (pattern_cell - y) % pattern_cell;
+    const int back_x = (back - x) % pattern_cell;
+    const int back_y = (back - y) % pattern_cell;
     switch (a.direction) {
       case 90:
-        return pattern_dot(a.fill, a.level, back_y, x);
+        return pattern_dot(a.fill, a.level, back_y, x, mid);
       case 180:
-        return pattern_dot(a.fill, a.level, back_x, back_y);
+        return pattern_dot(a.fill, a.level, back_x, back_y, mid);
       case 270:
-        return pattern_dot(a.fill, a.level, y, back_x);
+        return pattern_dot(a.fill, a.level, y, back_x, mid);
       default:
-        return pattern_dot(a.fill, a.level, x, y);
+        return pattern_dot(a.fill, a.level, x, y, mid);
     }
   };
   for (int y = 0; y < pattern_cell; ++y) {
@@ -221,7 +232,7 @@ cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, cons
     for (int x = 0; x < pattern_cell; ++x) row[x] = turned(x, y) != white_cells ? ink : 0;
   }
   cairo_surface_mark_dirty(made.get());
-  return repeated(cr, keep_cell({a.fill, a.level, a.direction, ink, white_cells}, std::move(made)), sheet, at, anchor);
+  return repeated(cr, keep_cell(key, std::move(made)), sheet, at, anchor);
 }
 
 // One cell of a pattern repeated over the page, laid as fill_pattern says.
@@ -537,7 +548,7 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style, StickLe
       if (p.hatch_spacing > 0) {
         cairo_clip(cr);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        const double spacing = std::max<double>(p.hatch_spacing, width);
+        const double spacing = std::max(p.hatch_spacing, width);
         hatch_lines(cr, p.clip, spacing, p.hatch_angle, p.hatch_through);
         if (p.cross_hatch) hatch_lines(cr, p.clip, spacing, p.hatch_angle + 90, p.hatch_through);
         cairo_stroke(cr);
@@ -548,6 +559,7 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style, StickLe
         Area a;
         a.fill = Fill::shading;
         a.level = static_cast<std::uint8_t>(100 - std::min<int>(p.level, 100));
+        a.direction = p.direction;
         cairo::Pattern pattern;
         if (!p.tile.cells.empty()) {
           // A pattern of cells turns the page over under its white ones.
@@ -600,6 +612,7 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style, StickLe
         Area a;
         a.fill = p.fill;
         a.level = p.level;
+        a.direction = p.direction;
         cairo::Pattern pattern = fill_pattern(cr, page.sheet, a, at, &p.hatch_through);
         if (pattern) {
           cairo_set_source(cr, pattern.get());
@@ -634,6 +647,7 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style, StickLe
           Area a;
           a.fill = p.fill;
           a.level = p.level;
+          a.direction = p.direction;
           screen = fill_pattern(cr, page.sheet, a, at, &p.hatch_through);
         }
         if (screen) cairo_set_source(cr, screen.get());

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <numeric>
 #include <optional>
@@ -50,6 +51,10 @@ constexpr double frame_left = 142.0 / 600;
 constexpr double frame_bottom = (7016.0 - 300) / 600;
 constexpr double frame_width_plu = 4677.0 * 1016 / 600;
 In plu(double x, double y) { return {frame_left + x / 1016, frame_bottom - y / 1016}; }
+// The same in landscape (ESC & l 1 O), on the page as it reads: the
+// logical page 118/600 inch in from the left, the frame from the top
+// margin down to 1/2 inch above the bottom edge (4661/600 inch down).
+In landscape_plu(double x, double y) { return {118.0 / 600 + x / 1016, 4661.0 / 600 - y / 1016}; }
 
 struct Segment {
   In a;
@@ -90,6 +95,8 @@ std::string user_pattern(int id, int per_inch, const std::vector<std::uint8_t>& 
 }
 // Four rows of ink and four white: stripes across.
 const std::vector<std::uint8_t> stripes = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+// Two columns of ink and six white: bars down.
+const std::vector<std::uint8_t> bars = std::vector<std::uint8_t>(8, 0xC0);
 
 std::vector<Segment> polyline(const std::vector<In>& points, double width, bool closed = false) {
   std::vector<Segment> s;
@@ -188,6 +195,31 @@ std::vector<Plot> plots() {
   const std::vector<In> black_box = {plu(1016, 1016), plu(3048, 1016), plu(3048, 2540), plu(1016, 2540)};
   // The black box right of the label.
   const std::vector<In> around_h = {plu(2640, 1016), plu(3048, 1016), plu(3048, 2540), plu(2640, 2540)};
+  // RO 90: the plot's (x, y) at (frame width - y, x) of the page's axes;
+  // the box from (1016, 1016) to (3048, 2032) there.
+  const double w = frame_width_plu;
+  const std::vector<In> turned_box = {plu(w - 2032, 1016), plu(w - 1016, 1016), plu(w - 1016, 3048), plu(w - 2032, 3048)};
+  // A hatch 300 plu apart along the plot's x axis, one line through the
+  // anchor corner (the plot's origin, the frame's lower right corner in RO
+  // 90): up the page, every 300 plu left of the frame's edge.
+  std::vector<Segment> turned_hatch;
+  for (int k = 4; k <= 6; ++k) turned_hatch.push_back({plu(w - 300 * k, 1016), plu(w - 300 * k, 3048), 0.3 * mm});
+  // In landscape the lines keep their angle on the sheet: across the
+  // sheet is down the page as it reads, one line through the frame's lower
+  // left corner.
+  const std::vector<In> landscape_box = {landscape_plu(1016, 1016), landscape_plu(3048, 1016),
+                                         landscape_plu(3048, 2032), landscape_plu(1016, 2032)};
+  std::vector<Segment> landscape_hatch;
+  for (int k = 4; k <= 8; k += 2) {
+    landscape_hatch.push_back({landscape_plu(300 * k, 1016), landscape_plu(300 * k, 2032), 0.3 * mm});
+  }
+  // Bars of 2 pixels in 8 at 100 per inch turned about the anchor corner:
+  // rows 2/100 inch high, the first just above the frame's bottom edge.
+  std::vector<Segment> turned_bars;
+  for (int k = 16; k <= 32; k += 8) {
+    const double y = (1 + 8 * k) * 1016 / 100.0;
+    turned_bars.push_back({plu(w - 2032, y), plu(w - 1016, y), 2 / 100.0});
+  }
   return {
       {"PU, PD and PA draw a polyline", "", "IN;SP1;PW0.5;PU1016,1016;PD3048,1016,3048,2032;", hook, {}},
       {"PR plots relative to the pen", "", "IN;SP1;PW0.5;PA1016,1016;PR;PD2032,0,0,1016;", hook, {}},
@@ -300,6 +332,12 @@ std::vector<Plot> plots() {
       {"pen 0 in TR 0 strokes stick-font letters white over black", "",
        "IN;SP1;PU1016,1016;RA3048,2540;TR0;SP0;PW2;SI1,1.5;PU1524,1270;LBH" + etx, {},
        {{{plu(1424, 1170), plu(2024, 1170), plu(2024, 1970), plu(1424, 1970)}, 0.4, 0.9}, {around_h, 0.98, 1}, {black_box, 0.7, 1}}},
+      {"RO 90 turns a hatch's angle with the plot", "", "IN;RO90;IP;SP1;PW0.3;FT3,300,0;PU1016,1016;RA3048,2032;",
+       turned_hatch, {{turned_box, 0.02, 0.15}}},
+      {"in landscape a hatch keeps its angle on the sheet", esc + "&l1O",
+       "IN;SP1;PW0.3;FT3,300,0;PU1016,1016;RA3048,2032;", landscape_hatch, {{landscape_box, 0.02, 0.15}}},
+      {"RO 90 turns a user-defined pattern with the plot about the anchor corner", user_pattern(5, 100, bars),
+       "IN;RO90;IP;SP1;FT22,5;PU1016,1016;RA3048,2032;", turned_bars, {{turned_box, 0.15, 0.35}}, 0, 8},
   };
 }
 
@@ -637,40 +675,83 @@ TEST(Hpgl, PxorDTurnsThePagesPrimariesOverUnderAColouredPen) {
   EXPECT_EQ(colour_at(image, plu(3556, 1524)), red ^ 0xFFFFFFu) << "red over the paper";
 }
 
-TEST(Hpgl, UserPatternIsLaidFromTheAnchorCornerAtItsResolution) {
-  // An L of one row and one column in 8 by 8 pixels at 300 per inch,
-  // filling a box: every printer dot well inside it is the pattern's
-  // pixel at its distance from the plotter's origin (the default anchor
-  // corner), counted down the page from the pattern's top row.
+TEST(Hpgl, PatternsAreLaidFromTheAnchorCornerTurnedWithThePlot) {
+  // A pattern filling a box (or a line): every printer dot well inside it
+  // is the pattern's pixel at its distance from the anchor corner, counted
+  // down the page from the pattern's top row, the pattern turned with the
+  // plot (RO) about the corner: a quarter turn counter-clockwise takes
+  // the pixel at (x, y) to (y, -1 - x).
+  // An L of one row and one column in 8 by 8 pixels at 300 per inch.
   const std::vector<std::uint8_t> ell = {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
-  const std::string job = esc + "E" + esc + "&l26A" + user_pattern(3, 300, ell) + esc + "%0BIN;SP1;FT22,3;PU1016,1016;RA3048,2032;" + esc + "%0A";
-  const preview::Interpretation r = pcl(job);
-  ASSERT_EQ(r.pages.size(), 1u);
+  const auto ell_dot = [&](int i, int j) { return (ell[static_cast<std::size_t>(j)] & (0x80 >> i)) != 0; };
+  // The printer's cross-hatches, lines 2 dots wide through the middle of
+  // a cell of 16: 1 across, 2 down.
+  const auto across = [](int, int j) { return j == 7 || j == 8; };
+  const auto down = [](int i, int) { return i == 7 || i == 8; };
+  // The frame's corners in 1/600 inch from the sheet's: left 142, right
+  // 4819, top 300, bottom 6716. AC 127 plu (75/600 inch) from the right
+  // edge keeps the anchor on the printer's dots.
+  struct Case {
+    const char* name;
+    std::string hpgl;
+    In anchor;
+    int turn;
+    In from;  // the box, from its top left to its bottom right
+    In to;
+    int period;  // dots
+    std::function<bool(int, int)> dot;
+  };
+  const Case cases[] = {
+      {"FT 22 from the plotter's origin", "IN;SP1;FT22,3;PU1016,1016;RA3048,2032;", {142 / 600.0, 6716 / 600.0}, 0,
+       plu(1016, 2032), plu(3048, 1016), 8, ell_dot},
+      {"FT 22 turned with RO 180", "IN;RO180;IP;SP1;AC127,0;FT22,3;PU1016,1016;RA3048,2032;",
+       {4744 / 600.0, 300 / 600.0}, 180, {3019 / 600.0, 900 / 600.0}, {4219 / 600.0, 1500 / 600.0}, 8, ell_dot},
+      {"FT 21 turned with RO 90", "IN;RO90;IP;SP1;AC0,127;FT21,1;PU1016,1016;RA3048,2032;",
+       {4744 / 600.0, 6716 / 600.0}, 90, {3619 / 600.0, 4916 / 600.0}, {4219 / 600.0, 6116 / 600.0}, 16, across},
+      {"SV 21 turned with RO 270", "IN;RO270;IP;SP1;PW10;SV21,2;PU1016,2032;PD3048,2032;", {142 / 600.0, 300 / 600.0},
+       270, {1224 / 600.0, 900 / 600.0}, {1460 / 600.0, 2100 / 600.0}, 16, down},
+  };
   const int per_inch = 300;
-  const preview::Image image = preview::render_paper(r.pages[0], per_inch);
-  const In anchor = plu(0, 0);
-  int checked = 0;
-  for (double y = plu(0, 2032).y + 0.05; y < plu(0, 1016).y - 0.05; y += 1.0 / per_inch) {
-    for (double x = plu(1016, 0).x + 0.05; x < plu(3048, 0).x - 0.05; x += 1.0 / per_inch) {
-      const int px = static_cast<int>(std::floor(x * per_inch));
-      const int py = static_cast<int>(std::floor(y * per_inch));
-      const int ax = static_cast<int>(std::lround(anchor.x * per_inch));
-      const int ay = static_cast<int>(std::lround(anchor.y * per_inch));
-      const int col = ((px - ax) % 8 + 8) % 8;
-      const int row = ((py - ay) % 8 + 8) % 8;
-      const bool bit = (ell[static_cast<std::size_t>(row)] & (0x80 >> col)) != 0;
-      ASSERT_EQ(image.at(px, py) >= 128, bit) << px << ", " << py;
-      ++checked;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string job = esc + "E" + esc + "&l26A" + user_pattern(3, 300, ell) + esc + "%0B" + c.hpgl + esc + "%0A";
+    const preview::Interpretation r = pcl(job);
+    ASSERT_EQ(r.pages.size(), 1u);
+    const preview::Image image = preview::render_paper(r.pages[0], per_inch);
+    const int ax = static_cast<int>(std::lround(c.anchor.x * per_inch));
+    const int ay = static_cast<int>(std::lround(c.anchor.y * per_inch));
+    const auto wrap = [&](int v) { return (v % c.period + c.period) % c.period; };
+    int checked = 0;
+    int wrong = 0;
+    std::string first_wrong;
+    for (double y = c.from.y + 0.05; y < c.to.y - 0.05; y += 1.0 / per_inch) {
+      for (double x = c.from.x + 0.05; x < c.to.x - 0.05; x += 1.0 / per_inch) {
+        const int px = static_cast<int>(std::floor(x * per_inch));
+        const int py = static_cast<int>(std::floor(y * per_inch));
+        const int dx = px - ax;
+        const int dy = py - ay;
+        // The pattern's pixel the turn brings to this dot.
+        const auto [i, j] = c.turn == 90    ? std::pair{-1 - dy, dx}
+                            : c.turn == 180 ? std::pair{-1 - dx, -1 - dy}
+                            : c.turn == 270 ? std::pair{dy, -1 - dx}
+                                            : std::pair{dx, dy};
+        if ((image.at(px, py) >= 128) != c.dot(wrap(i), wrap(j)) && wrong++ == 0) {
+          first_wrong = std::to_string(px) + ", " + std::to_string(py);
+        }
+        ++checked;
+      }
     }
+    EXPECT_EQ(wrong, 0) << "dots unlike the pattern's, the first at " << first_wrong;
+    EXPECT_GT(checked, 10000);
+    if (c.period != 8) continue;
+    // The page holds the pattern as its cells, 1/300 inch each.
+    ASSERT_EQ(r.pages[0].paths.size(), 1u);
+    const preview::Tile& tile = r.pages[0].paths[0].tile;
+    EXPECT_EQ(tile.width, 8);
+    EXPECT_EQ(tile.height, 8);
+    EXPECT_EQ(tile.cell_w, 2);
+    EXPECT_EQ(tile.cell_h, 2);
   }
-  EXPECT_GT(checked, 10000);
-  // The page holds the pattern as its cells, 1/300 inch each.
-  ASSERT_EQ(r.pages[0].paths.size(), 1u);
-  const preview::Tile& tile = r.pages[0].paths[0].tile;
-  EXPECT_EQ(tile.width, 8);
-  EXPECT_EQ(tile.height, 8);
-  EXPECT_EQ(tile.cell_w, 2);
-  EXPECT_EQ(tile.cell_h, 2);
 }
 
 TEST(Hpgl, StateIsKeptAcrossSwitchesAndPclBetweenRuns) {
@@ -794,6 +875,21 @@ Ink ink_of_pgm(const std::string& pgm) {
 
 // The cells of 1/50 inch that hold ink, in a PGM of `dpi` per inch.
 std::set<std::pair<int, int>> cells_of_pgm(const std::string& pgm) { return cells_of(ink_of_pgm(pgm)); }
+
+// The ink turned a quarter counter-clockwise: a landscape page as it
+// reads, the way its sheet stands in the printer.
+Ink quarter_turned(const Ink& ink) {
+  Ink t{ink.height, ink.width, std::vector<bool>(ink.dots.size()), std::vector<double>(ink.share.size())};
+  for (int y = 0; y < t.height; ++y) {
+    for (int x = 0; x < t.width; ++x) {
+      const auto from = static_cast<std::size_t>(x * ink.width + (ink.width - 1 - y));
+      const auto to = static_cast<std::size_t>(y * t.width + x);
+      t.dots[to] = ink.dots[from];
+      t.share[to] = ink.share[from];
+    }
+  }
+  return t;
+}
 
 
 // The share of the cells of `a` with a cell of `b` at most one cell away.
@@ -937,10 +1033,15 @@ TEST(Hpgl, PlotsAgreeWithPcl6) {
                             " -o " + shell_quote((dir / "peer.pgm").string()) + " " +
                             shell_quote((dir / "job.pcl").string()) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    const auto theirs = cells_of_pgm(slurp(dir / "peer.pgm"));
+    const Ink peer_ink = ink_of_pgm(slurp(dir / "peer.pgm"));
+    const auto theirs = cells_of(peer_ink);
     const preview::Interpretation r = pcl(job);
     ASSERT_EQ(r.pages.size(), 1u);
-    const auto ours = cells_of(ink_of(preview::render_paper(r.pages[0], dpi)));
+    Ink own = ink_of(preview::render_paper(r.pages[0], dpi));
+    // pcl6 gives a landscape page as its sheet stands, the logical page
+    // turned a quarter counter-clockwise on it.
+    if ((own.width > own.height) != (peer_ink.width > peer_ink.height)) own = quarter_turned(own);
+    const auto ours = cells_of(own);
     ASSERT_FALSE(theirs.empty());
     EXPECT_GE(near_share(ours, theirs), 0.99) << "our ink where pcl6 has none";
     EXPECT_GE(near_share(theirs, ours), 0.99) << "pcl6's ink where we have none";
