@@ -138,6 +138,10 @@ class Hpgl final : private HpglState {
   void style_changed() { ++style_version_; }
   Path stroke_style() const;
   Path fill_style() const;
+  // What SV's or FT's type stands for, laid on `p`: a shade of `f`'s
+  // level, a PCL cross-hatch of its number, or its pattern's cells.
+  enum class Screen { shading, hatch, cells };
+  void lay_screen(Path& p, Screen s, const FillType& f) const;
   // The pattern of FT or SV, `f`, as cells on the page; none when it has
   // none (solid, shading, hatch) or is not defined.
   Tile pattern_tile(const FillType& f) const;

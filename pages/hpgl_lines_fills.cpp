@@ -49,16 +49,14 @@ Path Hpgl::stroke_style() const {
   p.direction = static_cast<std::uint16_t>(rotation_);
   switch (screen_.type) {
     case 1:
-      p.fill = Fill::shading;
-      p.level = static_cast<std::uint8_t>(std::clamp(screen_.level, 0, 100));
+      lay_screen(p, Screen::shading, screen_);
       break;
     case 21:
-      p.fill = Fill::hatch;
-      p.level = static_cast<std::uint8_t>(std::clamp(screen_.level, 1, 6));
+      lay_screen(p, Screen::hatch, screen_);
       break;
     case 2:
     case 22:
-      p.tile = pattern_tile(screen_);
+      lay_screen(p, Screen::cells, screen_);
       break;
     default:
       break;
@@ -75,6 +73,22 @@ Path Hpgl::stroke_style() const {
     }
   }
   return p;
+}
+
+void Hpgl::lay_screen(Path& p, Screen s, const FillType& f) const {
+  switch (s) {
+    case Screen::shading:
+      p.fill = Fill::shading;
+      p.level = static_cast<std::uint8_t>(std::clamp(f.level, 0, 100));
+      break;
+    case Screen::hatch:
+      p.fill = Fill::hatch;
+      p.level = static_cast<std::uint8_t>(std::clamp(f.level, 1, 6));
+      break;
+    case Screen::cells:
+      p.tile = pattern_tile(f);
+      break;
+  }
 }
 
 Path Hpgl::fill_style() const {
@@ -100,16 +114,14 @@ Path Hpgl::fill_style() const {
       break;
     }
     case 10:
-      p.fill = Fill::shading;
-      p.level = static_cast<std::uint8_t>(std::clamp(fill_.level, 0, 100));
+      lay_screen(p, Screen::shading, fill_);
       break;
     case 21:
-      p.fill = Fill::hatch;
-      p.level = static_cast<std::uint8_t>(std::clamp(fill_.level, 1, 6));
+      lay_screen(p, Screen::hatch, fill_);
       break;
     case 11:
     case 22:
-      p.tile = pattern_tile(fill_);
+      lay_screen(p, Screen::cells, fill_);
       break;
     default:  // 1, 2 solid
       break;

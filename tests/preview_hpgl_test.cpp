@@ -589,28 +589,41 @@ std::uint32_t colour_at(const preview::Image& image, In p) {
 
 In middle_of(const Segment& s) { return {(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2}; }
 
-// The colour at `p` of a PPM (P6) of `dpi` per inch, 0xRRGGBB; none
-// outside it or when it cannot be read.
-std::optional<std::uint32_t> ppm_colour_at(const std::string& ppm, In p) {
-  // The header: P6, width, height, maximum, apart by blanks and comments.
+// A netpbm picture's header (`kind` "P5" or "P6"): its width, height and
+// where its pixels start; none when it is not one.
+struct NetpbmHeader {
+  long width = 0;
+  long height = 0;
+  std::size_t start = 0;
+};
+std::optional<NetpbmHeader> netpbm_header(const std::string& data, const char* kind) {
+  // P5 or P6, width, height, maximum, apart by blanks and comments.
   std::vector<long> fields;
   std::size_t i = 2;
-  while (fields.size() < 3 && i < ppm.size()) {
-    if (ppm[i] == '#') {
-      while (i < ppm.size() && ppm[i] != '\n') ++i;
-    } else if (std::isdigit(static_cast<unsigned char>(ppm[i]))) {
+  while (fields.size() < 3 && i < data.size()) {
+    if (data[i] == '#') {
+      while (i < data.size() && data[i] != '\n') ++i;
+    } else if (std::isdigit(static_cast<unsigned char>(data[i]))) {
       long v = 0;
-      while (i < ppm.size() && std::isdigit(static_cast<unsigned char>(ppm[i]))) v = v * 10 + (ppm[i++] - '0');
+      while (i < data.size() && std::isdigit(static_cast<unsigned char>(data[i]))) v = v * 10 + (data[i++] - '0');
       fields.push_back(v);
       continue;
     }
     ++i;
   }
-  if (ppm.rfind("P6", 0) != 0 || fields.size() < 3) return std::nullopt;
+  if (data.rfind(kind, 0) != 0 || fields.size() < 3) return std::nullopt;
+  return NetpbmHeader{fields[0], fields[1], i + 1};
+}
+
+// The colour at `p` of a PPM (P6) of `dpi` per inch, 0xRRGGBB; none
+// outside it or when it cannot be read.
+std::optional<std::uint32_t> ppm_colour_at(const std::string& ppm, In p) {
+  const std::optional<NetpbmHeader> h = netpbm_header(ppm, "P6");
+  if (!h) return std::nullopt;
   const long x = std::lround(std::floor(p.x * dpi));
   const long y = std::lround(std::floor(p.y * dpi));
-  if (x < 0 || y < 0 || x >= fields[0] || y >= fields[1]) return std::nullopt;
-  const std::size_t at = i + 1 + static_cast<std::size_t>(y * fields[0] + x) * 3;
+  if (x < 0 || y < 0 || x >= h->width || y >= h->height) return std::nullopt;
+  const std::size_t at = h->start + static_cast<std::size_t>(y * h->width + x) * 3;
   if (at + 2 >= ppm.size()) return std::nullopt;
   return static_cast<std::uint32_t>(static_cast<unsigned char>(ppm[at])) << 16 |
          static_cast<std::uint32_t>(static_cast<unsigned char>(ppm[at + 1])) << 8 |
@@ -844,24 +857,11 @@ std::set<std::pair<int, int>> cells_of(const Ink& ink) {
 
 // The ink of a PGM of `dpi` per inch (none when it cannot be read).
 Ink ink_of_pgm(const std::string& pgm) {
-  // The header: P5, width, height, maximum, apart by blanks and comments.
-  std::vector<int> fields;
-  std::size_t i = 2;
-  while (fields.size() < 3 && i < pgm.size()) {
-    if (pgm[i] == '#') {
-      while (i < pgm.size() && pgm[i] != '\n') ++i;
-    } else if (std::isdigit(static_cast<unsigned char>(pgm[i]))) {
-      int v = 0;
-      while (i < pgm.size() && std::isdigit(static_cast<unsigned char>(pgm[i]))) v = v * 10 + (pgm[i++] - '0');
-      fields.push_back(v);
-      continue;
-    }
-    ++i;
-  }
-  if (pgm.rfind("P5", 0) != 0 || fields.size() < 3) return Ink{};
-  const int w = fields[0];
-  const int h = fields[1];
-  const std::size_t start = i + 1;
+  const std::optional<NetpbmHeader> header = netpbm_header(pgm, "P5");
+  if (!header) return Ink{};
+  const auto w = static_cast<int>(header->width);
+  const auto h = static_cast<int>(header->height);
+  const std::size_t start = header->start;
   if (pgm.size() < start + static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return Ink{};
   const auto size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   Ink ink{w, h, std::vector<bool>(size), std::vector<double>(size)};
