@@ -417,6 +417,13 @@ def hpgl_seeds():
               esc + b"*v10a200b30c2I" + esc + b"*v99I" + esc + b"*v6W" + bytes([1, 2, 3, 1, 1, 1]) + patterns +
               esc + b"*p300x300Y" + esc + b"*c600a600b1g4P" + esc + b"*c3g4P" + esc + b"*c9g4P" +
               esc + b"*c2Q" + esc + b"*c1Q"))
+    # What is printed over what: text, raster and a plot under and over
+    # white rules and pen 0, in layers.
+    under = (esc + b"*p300x300YHHHH" + esc + b"*t300R" + esc + b"*r1A" + esc + b"*b2W\xff\xff" + esc + b"*rB")
+    white = esc + b"*p290x250Y" + esc + b"*c200a100b1P"
+    write("preview_fuzz", "print_order.bin",
+          esc + b"E" + under + white + under + esc + b"%0BIN;SP1;PU0,0;RA2000,2000;TR0;SP0;RA1000,1000;" + esc +
+          b"%0A" + white + esc + b"*v1o1T" + under + esc + b"*v0o0T" + under + b"\x0c" + esc + b"E")
 
 
 def main():

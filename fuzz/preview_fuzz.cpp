@@ -98,10 +98,28 @@ void check(const preview::Interpretation& r, std::size_t size, const preview::Sh
                       sheet.origin_y + d.y + d.h <= sheet.height,
                   "a dot whose cell reaches off the sheet");
     }
-    fuzz::check(std::adjacent_find(page.dots.begin(), page.dots.end(),
-                                   [](const preview::Dot& a, const preview::Dot& b) { return !(a < b); }) ==
-                    page.dots.end(),
-                "the dots of a page are not in order, each once");
+    // The layers hold all there is, and each layer's dots are in order,
+    // each once.
+    std::size_t areas = 0;
+    std::size_t paths = 0;
+    std::size_t dots = 0;
+    std::size_t runs = 0;
+    for (const preview::Layer& layer : preview::layers_of(page)) {
+      const auto first = page.dots.begin() + static_cast<std::ptrdiff_t>(std::min(dots, page.dots.size()));
+      const auto last = page.dots.begin() + static_cast<std::ptrdiff_t>(std::min(dots + layer.dots, page.dots.size()));
+      fuzz::check(std::adjacent_find(first, last,
+                                     [](const preview::Dot& a, const preview::Dot& b) { return !(a < b); }) == last,
+                  "the dots of a layer are not in order, each once");
+      fuzz::check(page.layers.empty() || layer.areas + layer.paths + layer.dots + layer.runs > 0, "an empty layer");
+      areas += layer.areas;
+      paths += layer.paths;
+      dots += layer.dots;
+      runs += layer.runs;
+    }
+    fuzz::check(areas == page.areas.size() && paths == page.paths.size() && dots == page.dots.size() &&
+                    runs == page.runs.size(),
+                "the layers do not hold what the page holds");
+    fuzz::check(page.layers.size() != 1, "a page of one layer that keeps it");
   }
 }
 

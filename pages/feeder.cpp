@@ -18,8 +18,10 @@ PageFeeder::PageFeeder(const Sheet& sheet, PageSink sink) : sheet_(sheet), sink_
 void PageFeeder::put(std::int64_t x, std::int64_t y, std::uint16_t w, std::uint16_t h, bool struck) {
   mark();
   if (x < 0 || y < 0 || x >= sheet_.printable_width || y >= sheet_.printable_height) return;
+  lay(Kind::dot, true);
   dots_.push_back(Dot{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), w, h, struck});
-  if (dots_.size() >= compact_threshold && dots_.size() >= 2 * compacted_size_) compact();
+  const std::size_t open = dots_.size() - dots_from_;
+  if (open >= compact_threshold && open >= 2 * (compacted_size_ - dots_from_)) compact();
 }
 
 void PageFeeder::put_text(TextRun run) {
@@ -49,9 +51,16 @@ void PageFeeder::put_text(TextRun run) {
            last.ink == run.ink && std::int64_t{last.x} + h.x * along == run.x &&
            std::int64_t{last.baseline} + h.y * along == run.baseline;
   };
-  if (run.text.size() == 1 && run.direction % 90 == 0 && !runs_.empty() && inside(0) && continues(runs_.back())) {
-    runs_.back().text += run.text[0];
-    return;
+  // (Only within the open layer: a run goes where it was printed.)
+  const auto continues_open = [&] {
+    return runs_.size() > runs_from_ && continues(runs_.back());
+  };
+  if (run.text.size() == 1 && run.direction % 90 == 0 && inside(0)) {
+    lay(Kind::run, lays_black_only(run));
+    if (continues_open()) {
+      runs_.back().text += run.text[0];
+      return;
+    }
   }
   // The characters in the printable area are one stretch of the line.
   std::size_t first = 0;
@@ -59,11 +68,12 @@ void PageFeeder::put_text(TextRun run) {
   std::size_t end = first;
   while (end < run.text.size() && inside(static_cast<std::int64_t>(end))) ++end;
   if (first == end) return;
+  lay(Kind::run, lays_black_only(run));
   const auto [x, y] = origin(static_cast<std::int64_t>(first));
   run.x = static_cast<std::int32_t>(x);
   run.baseline = static_cast<std::int32_t>(y);
   run.text = run.text.substr(first, end - first);
-  if (!runs_.empty() && continues(runs_.back())) {
+  if (continues_open()) {
     runs_.back().text += run.text;
     return;
   }
@@ -92,6 +102,7 @@ void PageFeeder::put_area(Area area) {
   area.y = static_cast<std::int32_t>(top);
   area.w = static_cast<std::int32_t>(right - left);
   area.h = static_cast<std::int32_t>(bottom - top);
+  lay(Kind::area, lays_black_only(area));
   areas_.push_back(area);
 }
 
@@ -105,7 +116,27 @@ void PageFeeder::put_path(Path path) {
   if (right <= left || bottom <= top || path.points.empty()) return;
   c = Rect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
            static_cast<std::int32_t>(bottom - top)};
+  lay(Kind::path, lays_black_only(path));
   paths_.push_back(std::move(path));
+}
+
+void PageFeeder::lay(Kind kind, bool black_only) {
+  const int k = static_cast<int>(kind);
+  if ((black_only ? last_kind_not_black_ : last_kind_) > k) close_layer();
+  last_kind_ = std::max(last_kind_, k);
+  if (!black_only) last_kind_not_black_ = std::max(last_kind_not_black_, k);
+}
+
+void PageFeeder::close_layer() {
+  compact();
+  const auto count = [](std::size_t size, std::size_t& from) {
+    const auto n = static_cast<std::uint32_t>(size - from);
+    from = size;
+    return n;
+  };
+  layers_.push_back(Layer{count(areas_.size(), areas_from_), count(paths_.size(), paths_from_),
+                          count(dots_.size(), dots_from_), count(runs_.size(), runs_from_)});
+  last_kind_ = last_kind_not_black_ = -1;
 }
 
 void PageFeeder::compact() {
@@ -113,19 +144,23 @@ void PageFeeder::compact() {
   // line after line; a pass struck again, or an image set beside another
   // on the same line, starts a new ascending run. The runs are merged
   // pairwise, each merge only over the stretch where the two overlap.
-  std::vector<std::size_t> bounds{0};
-  for (std::size_t i = std::max<std::size_t>(compacted_size_, 1); i < dots_.size(); ++i) {
+  // Only the open layer's dots: the dots of a layer before are painted
+  // under what came between.
+  const std::size_t from = dots_from_;
+  const auto open = dots_.begin() + static_cast<std::ptrdiff_t>(from);
+  std::vector<std::size_t> bounds{from};
+  for (std::size_t i = std::max<std::size_t>(compacted_size_, from + 1); i < dots_.size(); ++i) {
     if (dots_[i] < dots_[i - 1]) bounds.push_back(i);
   }
   bounds.push_back(dots_.size());
   // Dots in no order to speak of (runs of a few dots each) are sorted
   // faster than merged.
-  if (bounds.size() > 2 + dots_.size() / 64) {
-    std::sort(dots_.begin(), dots_.end());
-    bounds = {0, dots_.size()};
+  if (bounds.size() > 2 + (dots_.size() - from) / 64) {
+    std::sort(open, dots_.end());
+    bounds = {from, dots_.size()};
   }
   while (bounds.size() > 2) {
-    std::vector<std::size_t> merged{0};
+    std::vector<std::size_t> merged{from};
     std::size_t k = 0;
     for (; k + 2 < bounds.size(); k += 2) {
       merge_runs(bounds[k], bounds[k + 1], bounds[k + 2]);
@@ -134,7 +169,7 @@ void PageFeeder::compact() {
     if (k + 1 < bounds.size()) merged.push_back(bounds[k + 1]);  // the odd run out
     bounds = std::move(merged);
   }
-  dots_.erase(std::unique(dots_.begin(), dots_.end()), dots_.end());
+  dots_.erase(std::unique(open, dots_.end()), dots_.end());
   compacted_size_ = dots_.size();
 }
 
@@ -146,13 +181,22 @@ void PageFeeder::merge_runs(std::size_t from, std::size_t middle, std::size_t to
 }
 
 void PageFeeder::eject() {
-  compact();
-  Page page{sheet_, std::move(dots_), std::move(runs_), std::move(areas_), std::move(paths_), std::move(inks_)};
+  // A page of one layer keeps none: most pages are.
+  if (layers_.empty()) {
+    compact();
+  } else {
+    close_layer();
+  }
+  Page page{sheet_,           std::move(dots_),  std::move(runs_),  std::move(areas_),
+            std::move(paths_), std::move(inks_), std::move(layers_)};
   dots_.clear();
   inks_.clear();
   paths_.clear();
   runs_.clear();
   areas_.clear();
+  layers_.clear();
+  areas_from_ = paths_from_ = dots_from_ = runs_from_ = 0;
+  last_kind_ = last_kind_not_black_ = -1;
   compacted_size_ = 0;
   marked_ = false;
   ++pages_;

@@ -59,7 +59,16 @@ class PageFeeder {
   std::size_t pages() const { return pages_; }
 
  private:
-  // Puts the dots in order and folds away those put twice.
+  // The kinds of what a page holds, in the order a layer paints them.
+  enum class Kind : int { area, path, dot, run };
+  // Starts a new layer before an item of `kind` when the open one would
+  // paint the item before something printed ahead of it that does not lay
+  // black only, or paint such an item (`black_only` false) before
+  // something else printed ahead of it.
+  void lay(Kind kind, bool black_only);
+  // Ends the open layer: its dots in order, its counts in layers_.
+  void close_layer();
+  // Puts the open layer's dots in order and folds away those put twice.
   void compact();
   // Merges the ascending runs [from, middle) and [middle, to) of dots_.
   void merge_runs(std::size_t from, std::size_t middle, std::size_t to);
@@ -72,6 +81,15 @@ class PageFeeder {
   std::vector<Area> areas_;
   std::vector<Path> paths_;
   std::vector<TextInk> inks_;
+  std::vector<Layer> layers_;  // the closed layers of the open page
+  // Where the open layer starts in each list, and the last kind in paint
+  // order it holds at all and of what does not lay black only (-1 none).
+  std::size_t areas_from_ = 0;
+  std::size_t paths_from_ = 0;
+  std::size_t dots_from_ = 0;
+  std::size_t runs_from_ = 0;
+  int last_kind_ = -1;
+  int last_kind_not_black_ = -1;
   std::size_t compacted_size_ = 0;
   bool marked_ = false;
   std::size_t reading_at_ = 0;

@@ -1,5 +1,6 @@
 #include "pages/page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -79,6 +80,28 @@ Sheet page_printer_sheet(Paper paper, bool landscape) {
   s.type_step_x = 2;  // 300 per inch, the engine's own resolution
   s.type_step_y = 2;
   return s;
+}
+
+namespace {
+
+// A pattern's cells lay black or nothing.
+bool black_or_clear(const Tile& t) {
+  return std::all_of(t.cells.begin(), t.cells.end(),
+                     [](std::uint32_t c) { return (c >> 24) == 0 || (c & 0xFFFFFFu) == black_rgb; });
+}
+
+}  // namespace
+
+bool lays_black_only(const Area& a) { return a.model == PrintModel{} && black_or_clear(a.tile); }
+
+bool lays_black_only(const Path& p) {
+  return p.colour == black_rgb && !p.xor_colour && !p.inverts && black_or_clear(p.tile);
+}
+
+std::vector<Layer> layers_of(const Page& page) {
+  if (!page.layers.empty()) return page.layers;
+  return {Layer{static_cast<std::uint32_t>(page.areas.size()), static_cast<std::uint32_t>(page.paths.size()),
+                static_cast<std::uint32_t>(page.dots.size()), static_cast<std::uint32_t>(page.runs.size())}};
 }
 
 }  // namespace preview

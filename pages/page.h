@@ -356,15 +356,41 @@ struct Path {
   bool operator==(const Path&) const = default;
 };
 
+// What a page holds is painted kind by kind: areas, paths, dots, text,
+// each kind in the order printed. Black ink laid over the page comes out
+// the same in any order; white, colour and a raster operation do not (a
+// white rule printed over text hides it, one printed before leaves it).
+// Where the order shows, the page comes in layers painted one after
+// another, each the next so many of each kind, so that every item is
+// painted after whatever it was printed over.
+struct Layer {
+  std::uint32_t areas = 0;
+  std::uint32_t paths = 0;
+  std::uint32_t dots = 0;
+  std::uint32_t runs = 0;
+  bool operator==(const Layer&) const = default;
+};
+
+// Whether an item lays black ink over the page and nothing else, so that
+// it may be painted before or after any other such item.
+bool lays_black_only(const Area& a);
+bool lays_black_only(const Path& p);
+inline bool lays_black_only(const TextRun& r) { return r.ink == 0; }
+
 struct Page {
   Sheet sheet;
-  std::vector<Dot> dots;  // in their order (above), each once
+  std::vector<Dot> dots;  // in their order (above), each once, within a layer
   std::vector<TextRun> runs{};  // in the order printed
   std::vector<Area> areas{};    // in the order printed
   std::vector<Path> paths{};    // in the order drawn
   std::vector<TextInk> inks{};  // the runs' own inks, each once
+  // None when the whole page is one layer, as most pages are.
+  std::vector<Layer> layers{};
 
   bool operator==(const Page&) const = default;
 };
+
+// The page's layers: `layers`, or one holding everything.
+std::vector<Layer> layers_of(const Page& page);
 
 }  // namespace preview

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -36,7 +38,7 @@ constexpr double pattern_dot_in = 1.0 / 300;
 // differs from the dots' own outline by less than a seventh of their
 // radius. That keeps a page of bit images a few thousand shapes rather
 // than a hundred thousand.
-void paint_dots(cairo_t* cr, const Page& page, const PaintStyle& style) {
+void paint_dots(cairo_t* cr, const Page& page, std::span<const Dot> dots, const PaintStyle& style) {
   const Placement& at = style.at;
   const bool grid = style.look == Look::grid;
   const bool round = !grid && page.sheet.shape == DotShape::round_pin;
@@ -74,7 +76,7 @@ void paint_dots(cairo_t* cr, const Page& page, const PaintStyle& style) {
   };
   const Dot* first = nullptr;
   const Dot* last = nullptr;
-  for (const Dot& d : page.dots) {
+  for (const Dot& d : dots) {
     if (!grid && !d.struck) continue;
     if (last != nullptr && d.y == last->y && d.h == last->h && d.w == last->w) {
       const std::int32_t step = grid ? style.cell_x : d.w;
@@ -387,9 +389,9 @@ void paint_modelled_area(cairo_t* cr, const Sheet& sheet, const Area& a, const P
   }
 }
 
-void paint_areas(cairo_t* cr, const Page& page, const PaintStyle& style) {
+void paint_areas(cairo_t* cr, const Page& page, std::span<const Area> areas, const PaintStyle& style) {
   const Placement& at = style.at;
-  for (const Area& a : page.areas) {
+  for (const Area& a : areas) {
     if (a.w <= 0 || a.h <= 0) continue;
     if (!(a.model == PrintModel{})) {
       paint_modelled_area(cr, page.sheet, a, at);
@@ -492,7 +494,8 @@ bool screened(const Path& p) {
 
 // Labels' letters go as letters (`letters`, when given) where they are
 // plain strokes of a round pen in the pen's colour.
-void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style, StickLetters* letters) {
+void paint_paths(cairo_t* cr, const Page& page, std::span<const Path> paths, const PaintStyle& style,
+                 StickLetters* letters) {
   const Placement& at = style.at;
   // The thinnest pen still lays a line of one pixel (one grid cell).
   const double thinnest = style.look == Look::grid ? style.cell_x : 1 / at.scale_x;
@@ -501,7 +504,7 @@ void paint_paths(cairo_t* cr, const Page& page, const PaintStyle& style, StickLe
   // Paths in a row with the same clip box (all of one picture frame) are
   // drawn inside one clip, which a PDF then states once.
   const Rect* clipped = nullptr;
-  for (const Path& p : page.paths) {
+  for (const Path& p : paths) {
     if (clipped == nullptr || !(*clipped == p.clip)) {
       if (clipped != nullptr) cairo_restore(cr);
       cairo_save(cr);
@@ -987,8 +990,8 @@ void paint_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& font
   }
 }
 
-void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style, Fonts& fonts) {
-  if (page.runs.empty()) return;
+void paint_text(cairo_t* cr, const Page& page, std::span<const TextRun> runs, const PaintStyle& style, Fonts& fonts) {
+  if (runs.empty()) return;
   TextBatch batch;
   const Placement& at = style.at;
   // A second strike lands 1/216 inch below the first.
@@ -1003,7 +1006,7 @@ void paint_text(cairo_t* cr, const Page& page, const PaintStyle& style, Fonts& f
   inked.at = at;
   cairo_get_matrix(cr, &inked.surface_units);
   current_ink(cr, inked.ink);
-  for (const TextRun& run : page.runs) {
+  for (const TextRun& run : runs) {
     // Letters in a pattern or through a raster operation are laid alone;
     // plain ones wait for the next in the same font.
     const bool plain = run.ink == 0 || run.ink > page.inks.size() || page.inks[run.ink - 1U].plain();
@@ -1130,13 +1133,30 @@ void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style, PageFont
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   if (style.look == Look::grid) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  paint_areas(cr, page, style);
   // A PDF holds labels' letters as text; a picture is painted stroke by
   // stroke, each on the dots the pen covers.
   const bool as_text = style.look == Look::paper && cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF;
-  paint_paths(cr, page, style, as_text ? &fonts.held_->letters : nullptr);
-  paint_dots(cr, page, style);
-  paint_text(cr, page, style, *fonts.held_);
+  // Each layer takes the next so many of each kind; what a page's layers
+  // leave over is painted last, as one more.
+  const auto next = [](const auto& all, std::size_t& from, std::uint32_t count) {
+    const std::size_t n = std::min<std::size_t>(count, all.size() - from);
+    const auto taken = std::span(all).subspan(from, n);
+    from += n;
+    return taken;
+  };
+  std::size_t areas = 0;
+  std::size_t paths = 0;
+  std::size_t dots = 0;
+  std::size_t runs = 0;
+  constexpr std::uint32_t all = std::numeric_limits<std::uint32_t>::max();
+  std::vector<Layer> layers = layers_of(page);
+  if (!page.layers.empty()) layers.push_back(Layer{all, all, all, all});
+  for (const Layer& layer : layers) {
+    paint_areas(cr, page, next(page.areas, areas, layer.areas), style);
+    paint_paths(cr, page, next(page.paths, paths, layer.paths), style, as_text ? &fonts.held_->letters : nullptr);
+    paint_dots(cr, page, next(page.dots, dots, layer.dots), style);
+    paint_text(cr, page, next(page.runs, runs, layer.runs), style, *fonts.held_);
+  }
   cairo_restore(cr);
 }
 

@@ -39,8 +39,9 @@ struct PaintStyle {
 };
 
 // Paints everything on the page in the current source of `cr` (the ink),
-// opaque over what is there: areas, then dots, then text, in the order a
-// page printer composes them. Leaves the context's state as it found it.
+// opaque over what is there: layer by layer, in each its areas, paths,
+// dots and text (pages/page.h), so that what was printed over something
+// covers it. Leaves the context's state as it found it.
 void paint_page(cairo_t* cr, const Page& page, const PaintStyle& style);
 
 // The fonts the text is drawn in, kept from one page to the next by a

@@ -82,6 +82,7 @@ struct Plot {
   // Points inside a label's letters, which are in `colour` too: white
   // (0xFFFFFF) for a white pen's over black ink.
   std::vector<In> letters{};
+  std::string pcl_after{};  // PCL after HP-GL/2, before the page ends
 };
 
 // A user-defined pattern for ESC * c W: format 20 at `per_inch`, rows of
@@ -338,6 +339,19 @@ std::vector<Plot> plots() {
        "IN;SP1;PW0.3;FT3,300,0;PU1016,1016;RA3048,2032;", landscape_hatch, {{landscape_box, 0.02, 0.15}}},
       {"RO 90 turns a user-defined pattern with the plot about the anchor corner", user_pattern(5, 100, bars),
        "IN;RO90;IP;SP1;FT22,5;PU1016,1016;RA3048,2032;", turned_bars, {{turned_box, 0.15, 0.35}}, 0, 8},
+      // What is printed later covers what came before, across the two
+      // languages: PCL text 3 inches below the top margin under a box of
+      // pen 0, and a white rule after the plot over its box's right half
+      // but for a strip at the top.
+      {"pen 0 in TR 0 covers the PCL text printed before it", esc + "*p300x900Y" + "HHHH",
+       "IN;TR0;SP0;PU914,7664;RA1626,8070;SP1;PW1;PU508,6000;PD4064,6000;",
+       {{plu(508, 6000), plu(4064, 6000), 1 * mm}},
+       {{{plu(914, 7664), plu(1626, 7664), plu(1626, 8070), plu(914, 8070)}, 0, 0.02}}},
+      {"a PCL white rule after the plot covers it", "", "IN;SP1;PU1016,1016;RA3048,2032;", {},
+       {{left_half, 0.98, 1},
+        {{plu(2032, 1016), plu(3048, 1016), plu(3048, 1923), plu(2032, 1923)}, 0, 0.02},
+        {{plu(2032, 1923), plu(3048, 1923), plu(3048, 2032), plu(2032, 2032)}, 0.98, 1}},
+       0, 16, {}, esc + "*p600x2640Y" + esc + "*c330a330b1P"},
   };
 }
 
@@ -345,7 +359,8 @@ std::string job_of(const Plot& p) {
   // "%1B" stands for entering with the pen at the cursor.
   const bool at_cursor = p.hpgl == "%1B";
   const std::string hpgl = at_cursor ? "SP1;PW0.5;PR;PD1016,0;" : p.hpgl;
-  return esc + "E" + esc + "&l26A" + p.pcl + esc + (at_cursor ? "%1B" : "%0B") + hpgl + esc + "%0A" + "\f";
+  return esc + "E" + esc + "&l26A" + p.pcl + esc + (at_cursor ? "%1B" : "%0B") + hpgl + esc + "%0A" + p.pcl_after +
+         "\f";
 }
 
 // The ink of a page: the set of its dots that are more than half inked,

@@ -127,6 +127,17 @@ const std::vector<Job>& jobs() {
                                 "*c30G" + esc + "*v2T" + "Shaded letters on the paper" + esc + "*v0T" + esc +
                                 "*p330x1200Y" + esc + "*v1N" + esc + "*l51O" + "Inverted opaque letters",
        Paper::letter, 1},
+      // What is printed later covers what came before: text and raster
+      // under a white rule, text over another.
+      {"print order", esc + "*p330x420Y" + "Text under a white rule" + esc + "*p300x450Y" + esc + "*t300R" + esc +
+                          "*r1A" + [] {
+                            std::string rows;
+                            for (int k = 0; k < 90; ++k) rows += esc + "*b30W" + std::string(30, '\xFF');
+                            return rows;
+                          }() + esc + "*rB" + rect(450, 330, 600, 180, "1P") + esc + "*p330x900Y" +
+                          "Text over a white rule" + rect(300, 840, 900, 90, "0P") + rect(450, 830, 300, 110, "1P") +
+                          esc + "*p330x900Y" + "Text over a white rule",
+       Paper::letter, 1},
   };
   return all;
 }
