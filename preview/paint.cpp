@@ -795,13 +795,10 @@ struct Inked {
   double ink[3] = {0, 0, 0};
 };
 
-// Letters through the print model. The source is black in the letters
-// and, when opaque, white in the rest of each letter's box (its ink's
-// extent); each pairing of source and pattern cells is laid as the
-// raster operation has it. Letters laid in one colour stay text in a PDF.
-void show_inked(cairo_t* cr, const Inked& how, const std::string& utf8, const std::vector<cairo_glyph_t>& glyphs,
-                const std::vector<cairo_text_cluster_t>& clusters) {
-  const TextRun& run = *how.run;
+// Lays a shape that `draw` draws in one colour (the print model's black
+// source) where the run's pattern has cells of one kind, as `laid_as` says.
+template <typename Draw>
+void lay_cells(cairo_t* cr, const Inked& how, Laid laid_as, bool white_cells, Draw draw) {
   const TextInk& ink = *how.ink_of_run;
   // Black ink in the letters' own colour, when they have one (a pen's).
   double black[3] = {how.ink[0], how.ink[1], how.ink[2]};
@@ -810,45 +807,55 @@ void show_inked(cairo_t* cr, const Inked& how, const std::string& utf8, const st
     black[1] = (ink.colour >> 8 & 0xFF) / 255.0;
     black[2] = (ink.colour & 0xFF) / 255.0;
   }
+  cairo_save(cr);
+  if (set_laid(cr, laid_as, black)) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_set_matrix(cr, &how.surface_units);
+    cairo::Pattern mask =
+        cells_mask(cr, *how.sheet, ink.fill, ink.level, how.run->direction, ink.tile, white_cells, how.at);
+    cairo_set_matrix(cr, &m);
+    if (!mask) {
+      draw();
+    } else {
+      const cairo_operator_t op = cairo_get_operator(cr);
+      cairo_push_group(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      draw();
+      cairo_pop_group_to_source(cr);
+      cairo_set_operator(cr, op);
+      cairo_set_matrix(cr, &how.surface_units);
+      cairo_mask(cr, mask.get());
+    }
+  }
+  cairo_restore(cr);
+}
+
+// Lays the black of a source (letters, an underline) through the run's
+// pattern and raster operation.
+template <typename Draw>
+void lay_source(cairo_t* cr, const Inked& how, Draw draw) {
+  const TextInk& ink = *how.ink_of_run;
+  if (has_black(ink.fill, ink.level, ink.tile)) lay_cells(cr, how, laid(ink.model, true, true), false, draw);
+  if (has_white(ink.fill, ink.level, ink.tile)) lay_cells(cr, how, laid(ink.model, true, false), true, draw);
+}
+
+// Letters through the print model. The source is black in the letters
+// and, when opaque, white in the rest of each letter's box (its ink's
+// extent); each pairing of source and pattern cells is laid as the
+// raster operation has it. Letters laid in one colour stay text in a PDF.
+void show_inked(cairo_t* cr, const Inked& how, const std::string& utf8, const std::vector<cairo_glyph_t>& glyphs,
+                const std::vector<cairo_text_cluster_t>& clusters) {
+  const TextInk& ink = *how.ink_of_run;
   const auto show = [&] {
     cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
                            static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
                            cairo_text_cluster_flags_t{});
   };
-  const auto cells = [&](bool white_cells) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    cairo_set_matrix(cr, &how.surface_units);
-    cairo::Pattern mask = cells_mask(cr, *how.sheet, ink.fill, ink.level, run.direction, ink.tile, white_cells, how.at);
-    cairo_set_matrix(cr, &m);
-    return mask;
-  };
-  // Lays `shape` (drawn by `draw` in one colour) where the pattern's
-  // cells of one kind are, as `laid_as` says.
-  const auto lay = [&](Laid laid_as, bool white_cells, auto draw) {
-    cairo_save(cr);
-    if (set_laid(cr, laid_as, black)) {
-      cairo::Pattern mask = cells(white_cells);
-      if (!mask) {
-        draw();
-      } else {
-        const cairo_operator_t op = cairo_get_operator(cr);
-        cairo_push_group(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        draw();
-        cairo_pop_group_to_source(cr);
-        cairo_set_operator(cr, op);
-        cairo_set_matrix(cr, &how.surface_units);
-        cairo_mask(cr, mask.get());
-      }
-    }
-    cairo_restore(cr);
-  };
+  lay_source(cr, how, show);
+  if (!ink.model.source_opaque) return;
   const bool black_cells = has_black(ink.fill, ink.level, ink.tile);
   const bool white_cells = has_white(ink.fill, ink.level, ink.tile);
-  if (black_cells) lay(laid(ink.model, true, true), false, show);
-  if (white_cells) lay(laid(ink.model, true, false), true, show);
-  if (!ink.model.source_opaque) return;
   const bool around_black = black_cells && laid(ink.model, false, true) != Laid::keep;
   const bool around_white = white_cells && laid(ink.model, false, false) != Laid::keep;
   if (!around_black && !around_white) return;
@@ -867,8 +874,8 @@ void show_inked(cairo_t* cr, const Inked& how, const std::string& utf8, const st
   cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
   cairo::Pattern boxes(cairo_pop_group(cr));
   const auto around = [&] { cairo_mask(cr, boxes.get()); };
-  if (around_black) lay(laid(ink.model, false, true), false, around);
-  if (around_white) lay(laid(ink.model, false, false), true, around);
+  if (around_black) lay_cells(cr, how, laid(ink.model, false, true), false, around);
+  if (around_white) lay_cells(cr, how, laid(ink.model, false, false), true, around);
 }
 
 // Runs in a row drawn in one font go to cairo as one call, a cluster a
@@ -926,6 +933,7 @@ class TextBatch {
   }
   // The runs added from now on are laid as `how` says (null: plain).
   void lay_as(const Inked* how) { inked_ = how; }
+  const Inked* laid_as() const { return inked_; }
 
  private:
   const Inked* inked_ = nullptr;
@@ -984,9 +992,18 @@ void paint_run(cairo_t* cr, const TextRun& run, const Placement& at, Fonts& font
     // Below the letters, clear of their descenders' tops.
     const double top = at.origin_y + (run.baseline + 0.14 * run.size) * at.scale_y;
     const double thick = std::max(0.06 * run.size * at.scale_y, look == Look::grid ? 1.0 : 0.0);
-    cairo_rectangle(cr, at.origin_x + run.x * at.scale_x, top,
-                    static_cast<double>(run.pitch) * static_cast<double>(run.text.size()) * at.scale_x, thick);
-    cairo_fill(cr);
+    const auto rule = [&] {
+      cairo_rectangle(cr, at.origin_x + run.x * at.scale_x, top,
+                      static_cast<double>(run.pitch) * static_cast<double>(run.text.size()) * at.scale_x, thick);
+      cairo_fill(cr);
+    };
+    // In the letters' pattern and through their raster operation, as the
+    // printer draws it: white under white letters.
+    if (const Inked* how = batch.laid_as(); how != nullptr) {
+      lay_source(cr, *how, rule);
+    } else {
+      rule();
+    }
   }
 }
 

@@ -546,4 +546,39 @@ TEST(Pcl, LettersAreLaidThroughThePrintModel) {
   }
 }
 
+// An underline is laid as its letters are, in their pattern and through
+// their print model: white under white letters on a black rule, a shade
+// under shaded ones.
+TEST(Pcl, AnUnderlineIsLaidInItsLettersInk) {
+  const std::string rule = esc + "*p0x0Y" + esc + "*c900a150b0P";
+  const std::string at = esc + "*p30x100Y";
+  const std::string plain = at + "Underlined";
+  const std::string underlined = at + esc + "&d0D" + "Underlined" + esc + "&d@";
+  const preview::Image letters = preview::render_dots(only_page(pcl(esc + "E" + rule + plain)));
+  const preview::Image with_line = preview::render_dots(only_page(pcl(esc + "E" + rule + esc + "*v1o1T" + underlined)));
+  const preview::Image black_line = preview::render_dots(only_page(pcl(esc + "E" + underlined)));
+  const preview::Image no_line = preview::render_dots(only_page(pcl(esc + "E" + plain)));
+  const preview::Image shaded = preview::render_dots(only_page(pcl(esc + "E" + esc + "*c30G" + esc + "*v2T" + underlined)));
+  ASSERT_EQ(with_line.width, letters.width);
+  ASSERT_EQ(black_line.width, no_line.width);
+  ASSERT_EQ(shaded.width, no_line.width);
+  int line = 0;
+  int white = 0;
+  int shade = 0;
+  for (int y = 0; y < black_line.height; ++y) {
+    for (int x = 0; x < black_line.width; ++x) {
+      // The underline's dots: inked by the plain underline, not by the
+      // letters alone.
+      if (black_line.at(x, y) == 0 || no_line.at(x, y) != 0) continue;
+      ++line;
+      white += with_line.at(x, y) == 0;
+      shade += shaded.at(x, y) != 0;
+    }
+  }
+  ASSERT_GT(line, 100);
+  EXPECT_EQ(white, line) << "white letters' underline on black";
+  EXPECT_GT(shade, line / 10) << "a shaded underline";
+  EXPECT_LT(shade, line * 6 / 10) << "a shaded underline";
+}
+
 }  // namespace
