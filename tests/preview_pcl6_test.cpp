@@ -138,6 +138,11 @@ const std::vector<Job>& jobs() {
                           "Text over a white rule" + rect(300, 840, 900, 90, "0P") + rect(450, 830, 300, 110, "1P") +
                           esc + "*p330x900Y" + "Text over a white rule",
        Paper::letter, 1},
+      {"underlines in their letters' ink", rect(300, 300, 1500, 300, "0P") + esc + "*p330x420Y" + esc + "*v1o1T" +
+                                              esc + "&d0D" + "White underlined letters" + esc + "*v0o0T" + esc +
+                                              "*c30G" + esc + "*v2T" + esc + "*p330x900Y" +
+                                              "Shaded underlined letters" + esc + "&d@",
+       Paper::letter, 1},
   };
   return all;
 }
