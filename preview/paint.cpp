@@ -95,57 +95,58 @@ void paint_dots(cairo_t* cr, const Page& page, std::span<const Dot> dots, const 
   if (in_path > 0) cairo_fill(cr);
 }
 
-// The 8 by 8 ordered-dither matrix: the dots of a shading cell in the
-// order they print as the level rises, spread evenly over the cell.
-int bayer(int x, int y) {
-  // Each bit of the position, the lowest first, picks a quarter of the
-  // cell in the order 0 top left, 1 bottom right, 2 top right, 3 bottom
-  // left: the next dots to print always lie farthest from those before.
-  int v = 0;
-  for (int bit = 0; bit < 3; ++bit) {
-    const int bx = (x >> bit) & 1;
-    const int by = (y >> bit) & 1;
-    v = v * 4 + (((bx ^ by) << 1) | by);
-  }
-  return v;  // 0 to 63
-}
-
 // A LaserJet has eight shading levels, each a range of the percentages
-// asked for: the dots of each 8 by 8 cell at 300 per inch that print.
-int shading_dots(int percent) {
-  if (percent <= 0) return 0;
-  if (percent <= 2) return 1;
-  if (percent <= 10) return 2;
-  if (percent <= 20) return 8;
-  if (percent <= 35) return 16;
-  if (percent <= 55) return 28;
-  if (percent <= 80) return 42;
-  if (percent <= 99) return 54;
-  return 64;
+// asked for, and for each a cell of 16 by 16 dots at 300 per inch (rows
+// from the top, bit 15 the leftmost dot): dots in two clusters to every
+// 8 by 8, at the cell's corner and its middle, that grow with the level.
+// Measured on GhostPCL's output, which prints them as the printer does.
+constexpr std::array<std::array<std::uint16_t, 16>, 7> shading_cells = {{
+    {0x8080, 0, 0, 0, 0, 0, 0, 0, 0x0808, 0, 0, 0, 0, 0, 0, 0},                            // 1-2 %
+    {0x8080, 0, 0, 0, 0x0808, 0, 0, 0, 0x8080, 0, 0, 0, 0x0808, 0, 0, 0},                  // 3-10 %
+    {0xC0C0, 0xC0C0, 0, 0, 0x0C0C, 0x0C0C, 0, 0, 0xC0C0, 0xC0C0, 0, 0, 0x0C0C, 0x0C0C, 0, 0},  // 11-20 %
+    {0xC1C1, 0xC1C1, 0x8080, 0x0808, 0x1C1C, 0x1C1C, 0x0808, 0x8080, 0xC1C1, 0xC1C1, 0x8080, 0x0808, 0x1C1C,
+     0x1C1C, 0x0808, 0x8080},  // 21-35 %
+    {0xC1C1, 0xEBEB, 0xC1C1, 0x8888, 0x1C1C, 0xBEBE, 0x1C1C, 0x8888, 0xC1C1, 0xEBEB, 0xC1C1, 0x8888, 0x1C1C,
+     0xBEBE, 0x1C1C, 0x8888},  // 36-55 %
+    {0xE3E3, 0xE3E3, 0xE3E3, 0xDDDD, 0x3E3E, 0x3E3E, 0x3E3E, 0xDDDD, 0xE3E3, 0xE3E3, 0xE3E3, 0xDDDD, 0x3E3E,
+     0x3E3E, 0x3E3E, 0xDDDD},  // 56-80 %
+    {0xF7F7, 0xE3E3, 0xF7F7, 0xFFFF, 0x7F7F, 0x3E3E, 0x7F7F, 0xFFFF, 0xF7F7, 0xE3E3, 0xF7F7, 0xFFFF, 0x7F7F,
+     0x3E3E, 0x7F7F, 0xFFFF},  // 81-99 %
+}};
+
+// Whether the dot (x, y) of a cell prints at a shading percentage.
+bool shading_dot(int percent, int x, int y) {
+  if (percent <= 0) return false;
+  if (percent >= 100) return true;
+  constexpr int tops[] = {2, 10, 20, 35, 55, 80, 99};
+  int level = 0;
+  while (percent > tops[level]) ++level;
+  const auto row = static_cast<std::size_t>((y % pattern_cell + pattern_cell) % pattern_cell);
+  const int column = (x % pattern_cell + pattern_cell) % pattern_cell;
+  return ((shading_cells[static_cast<std::size_t>(level)][row] >> (pattern_cell - 1 - column)) & 1) != 0;
 }
 
-// `mid` 0: the lines along the cell's top and left edges (PCL's areas
-// and letters); 7: through the cell's middle, 8 dots across and down from
-// its corner, as HP-GL/2 lays them from its anchor corner.
-bool pattern_dot(Fill fill, int level, int x, int y, int mid = 0) {
-  if (fill == Fill::shading) return bayer(x % 8, y % 8) < shading_dots(level);
-  // Lines one cell (16 dots) apart: across and down 2 dots wide, the
-  // diagonals 3 dots wide along each row.
-  const auto line = [](int v, int width) { return (v + 2 * pattern_cell) % pattern_cell < width; };
-  const int fall = mid == 0 ? 0 : 1;  // the falling diagonal's middle dot on the cell's own diagonal
+// Whether the dot (x, y) of a pattern's cell, from its corner, prints.
+// Cross-hatch: lines one cell (16 dots) apart through the cell's middle,
+// across and down 2 dots wide (rows or columns 7 and 8), the diagonals 3
+// dots wide along each row, the falling one's middle dot on the cell's own
+// diagonal.
+bool pattern_dot(Fill fill, int level, int x, int y) {
+  if (fill == Fill::shading) return shading_dot(level, x, y);
+  const auto line = [](int v, int width) { return (v % pattern_cell + pattern_cell) % pattern_cell < width; };
   switch (level) {
     case 1:
-      return line(y - mid, 2);
+      return line(y - 7, 2);
     case 2:
-      return line(x - mid, 2);
+      return line(x - 7, 2);
     case 3:
-      return line(x + y - 2 * mid, 3);  // rising to the right
+      return line(x + y - 14, 3);  // rising to the right
     case 4:
-      return line(x - y + fall, 3);  // falling to the right
+      return line(x - y + 1, 3);  // falling to the right
     case 5:
-      return line(x - mid, 2) || line(y - mid, 2);
+      return line(x - 7, 2) || line(y - 7, 2);
     default:
-      return line(x + y - 2 * mid, 3) || line(x - y + fall, 3);
+      return line(x + y - 14, 3) || line(x - y + 1, 3);
   }
 }
 
@@ -188,7 +189,7 @@ cairo::Pattern repeated(cairo_t* cr, cairo_surface_t* cell, const Sheet& sheet, 
                         const PathPoint* anchor);
 
 // The pattern as a source of the ink's colour, one cell repeated.
-// Laid from the sheet's top left as PCL lays its patterns, or from
+// Laid from the logical page's top left as PCL lays its patterns, or from
 // `anchor` (HP-GL/2's anchor corner).
 cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, const Placement& at,
                             const PathPoint* anchor = nullptr, bool white_cells = false) {
@@ -209,24 +210,22 @@ cairo::Pattern fill_pattern(cairo_t* cr, const Sheet& sheet, const Area& a, cons
   unsigned char* data = cairo_image_surface_get_data(made.get());
   const int stride = cairo_image_surface_get_stride(made.get());
   // Filled in a turned print direction, the pattern is turned with it:
-  // each dot of the cell is the one the turn brings there. HP-GL/2's is
-  // turned with the plot about its anchor corner, where a quarter turn
-  // counter-clockwise takes the dot at (x, y) to (y, -1 - x).
-  const bool plot = anchor != nullptr;
-  const int mid = plot ? 7 : 0;
-  const int back = plot ? pattern_cell - 1 : pattern_cell;
+  // each dot of the cell is the one the turn brings there, about the
+  // corner it is laid from (the logical page's, HP-GL/2's anchor corner),
+  // where a quarter turn counter-clockwise takes the dot at (x, y) to
+  // (y, -1 - x).
   const auto turned = [&](int x, int y) {
-    const int back_x = (back - x) % pattern_cell;
-    const int back_y = (back - y) % pattern_cell;
+    const int back_x = pattern_cell - 1 - x;
+    const int back_y = pattern_cell - 1 - y;
     switch (a.direction) {
       case 90:
-        return pattern_dot(a.fill, a.level, back_y, x, mid);
+        return pattern_dot(a.fill, a.level, back_y, x);
       case 180:
-        return pattern_dot(a.fill, a.level, back_x, back_y, mid);
+        return pattern_dot(a.fill, a.level, back_x, back_y);
       case 270:
-        return pattern_dot(a.fill, a.level, y, back_x, mid);
+        return pattern_dot(a.fill, a.level, y, back_x);
       default:
-        return pattern_dot(a.fill, a.level, x, y, mid);
+        return pattern_dot(a.fill, a.level, x, y);
     }
   };
   for (int y = 0; y < pattern_cell; ++y) {
@@ -242,8 +241,9 @@ cairo::Pattern repeated(cairo_t* cr, cairo_surface_t* cell, const Sheet& sheet, 
                         const PathPoint* anchor) {
   cairo::Pattern pattern(cairo_pattern_create_for_surface(cell));
   cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
-  // Pattern space: one pixel a 1/300 inch dot, anchored at the sheet's top
-  // left, so that the pattern is fixed to the page as the printer's is.
+  // Pattern space: one pixel a 1/300 inch dot, anchored at the logical
+  // page's top left (the printable area's left edge, the sheet's top
+  // edge), so that the pattern is fixed to the page as the printer's is.
   const double dot_x = pattern_dot_in * sheet.units_x * at.scale_x;
   const double dot_y = pattern_dot_in * sheet.units_y * at.scale_y;
   // Each dot keeps its own cell: on a picture finer than the printer's
@@ -258,8 +258,7 @@ cairo::Pattern repeated(cairo_t* cr, cairo_surface_t* cell, const Sheet& sheet, 
   if (anchor != nullptr) {
     cairo_matrix_translate(&m, -(at.origin_x + anchor->x * at.scale_x), -(at.origin_y + anchor->y * at.scale_y));
   } else {
-    cairo_matrix_translate(&m, -(at.origin_x - sheet.origin_x * at.scale_x),
-                           -(at.origin_y - sheet.origin_y * at.scale_y));
+    cairo_matrix_translate(&m, -at.origin_x, -(at.origin_y - sheet.origin_y * at.scale_y));
   }
   cairo_pattern_set_matrix(pattern.get(), &m);
   return pattern;

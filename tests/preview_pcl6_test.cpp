@@ -257,4 +257,53 @@ TEST(PclJobs, GhostPclPrintsThemAlike) {
   }
 }
 
+
+// The printer's shading and cross-hatch cells, laid from the logical
+// page's corner and turned with the print direction: on Letter, upright
+// and in landscape, each area's dots are GhostPCL's, dot for dot.
+TEST(PclJobs, GhostPclLaysThePatternsDotForDot) {
+  const std::optional<std::string> pcl6 = find_pcl6();
+  if (!pcl6) GTEST_SKIP() << "GhostPCL is not found: no pcl6 or gpcl6 on PATH and SURVEYX_PCL6 not set";
+  ScratchDir dir;
+  for (const std::string orientation : {"0", "1"}) {
+    for (const int direction : {0, 90, 180, 270}) {
+      SCOPED_TRACE("orientation " + orientation + ", direction " + std::to_string(direction));
+      std::string data = esc + "E" + esc + "&l2a" + orientation + "O" + esc + "&a" + std::to_string(direction) + "P";
+      int k = 0;
+      for (const char* fill : {"1g3P", "2g3P", "3g3P", "4g3P", "5g3P", "6g3P", "2g2P", "10g2P", "20g2P", "35g2P",
+                               "55g2P", "80g2P", "99g2P"}) {
+        data += rect(150 + k % 5 * 400, 150 + k / 5 * 400, 300, 300, fill);
+        ++k;
+      }
+      data += esc + "E";
+      write_file(dir / "job.pcl", data);
+      const std::string cmd = shell_quote(*pcl6) + " -dNOPAUSE -dBATCH -dQUIET -sDEVICE=pnggray -r300 -sOutputFile=" +
+                              shell_quote((dir / "gs.png").string()) + " " + shell_quote((dir / "job.pcl").string()) +
+                              " >/dev/null 2>&1";
+      ASSERT_EQ(std::system(cmd.c_str()), 0);
+      const DecodedPng gs = decode_png((dir / "gs.png").string());
+      ASSERT_TRUE(gs.ok) << gs.error;
+      const preview::Interpretation r = preview::interpret(as_bytes(data), preview::Language::pcl, Paper::letter);
+      ASSERT_EQ(r.pages.size(), 1u);
+      const preview::Image ours = preview::render_paper(r.pages[0], 300);
+      const bool turned = ours.width > ours.height && gs.width < gs.height;
+      ASSERT_EQ(ours.width, turned ? gs.height : gs.width);
+      ASSERT_EQ(ours.height, turned ? gs.width : gs.height);
+      long inked = 0;
+      long differing = 0;
+      for (int y = 0; y < ours.height; ++y) {
+        for (int x = 0; x < ours.width; ++x) {
+          const int gx = turned ? y : x;
+          const int gy = turned ? gs.height - 1 - x : y;
+          const bool theirs = gs.pixels[static_cast<std::size_t>(gy) * gs.width + gx] < 128;
+          inked += theirs;
+          differing += theirs != (ours.at(x, y) >= 128);
+        }
+      }
+      EXPECT_GT(inked, 100000);
+      EXPECT_LE(differing, inked / 500) << differing << " dots differ of " << inked;
+    }
+  }
+}
+
 }  // namespace

@@ -22,8 +22,8 @@ std::string area(int x, int y, int id, int kind) {
          "g" + std::to_string(kind) + "P";
 }
 
-preview::Page page_of(const std::string& data) {
-  const preview::Interpretation r = pcl(data);
+preview::Page page_of(const std::string& data, preview::Paper paper = preview::Paper::a4) {
+  const preview::Interpretation r = pcl(data, paper);
   EXPECT_FALSE(r.error);
   EXPECT_EQ(r.pages.size(), 1u);
   return r.pages.empty() ? preview::Page{} : r.pages[0];
@@ -43,10 +43,11 @@ double coverage(const preview::Image& grid, int x, int y, int w, int h) {
 // below the printable area.
 constexpr int top = 100;
 
-// The first of `x` and the 15 dots after it where a pattern cell begins:
-// the cells are laid from the sheet's corner, `origin` dots (the printable
-// area's) before the page's own positions.
-int cell_start(int x, int origin) { return x + (16 - (origin + x) % 16) % 16; }
+// The first of `v` and the 15 dots after it where a pattern cell begins:
+// the cells are laid from the logical page's top left corner, the
+// printable area's left edge (`before` 0 across) and the sheet's top edge
+// (`before` the printable area's top, `origin_y` dots, down).
+int cell_start(int v, int before) { return v + (16 - (before + v) % 16) % 16; }
 
 TEST(PclPatterns, ShadingPrintsTheLevelOfItsRange) {
   // A LaserJet's eight levels: the dots of 64 that print for each range
@@ -61,15 +62,15 @@ TEST(PclPatterns, ShadingPrintsTheLevelOfItsRange) {
     const preview::Image grid = preview::render_dots(page_of(esc + "E" + area(0, 0, c.percent, 2)));
     ASSERT_EQ(grid.dots_per_inch_x, 300);
     ASSERT_EQ(grid.dots_per_inch_y, 300);
-    // Whole 8 by 8 cells of the area: exactly the level's share.
-    EXPECT_DOUBLE_EQ(coverage(grid, cell_start(0, grid.origin_x), cell_start(top, grid.origin_y), 280, 280),
-                     c.dots / 64.0)
-        << c.percent << " %";
-    // Spread evenly: every 1/50 inch (6 by 6 dots, not a whole cell)
-    // holds about the level's share, no heavy columns or rows.
-    for (int y = top; y + 6 <= top + 300; y += 30) {
-      for (int x = 0; x + 6 <= 300; x += 30) {
-        EXPECT_NEAR(coverage(grid, x, y, 6, 6), c.dots / 64.0, 0.09) << c.percent << " % at " << x << ", " << y;
+    const int x0 = cell_start(0, 0);
+    const int y0 = cell_start(top, grid.origin_y);
+    // Whole cells of the area: exactly the level's share; and every 8 by
+    // 8 quarter of a cell holds as many, so that no stretch of the area is
+    // darker than another.
+    EXPECT_DOUBLE_EQ(coverage(grid, x0, y0, 272, 272), c.dots / 64.0) << c.percent << " %";
+    for (int y = y0; y + 8 <= y0 + 272; y += 8) {
+      for (int x = x0; x + 8 <= x0 + 272; x += 8) {
+        ASSERT_DOUBLE_EQ(coverage(grid, x, y, 8, 8), c.dots / 64.0) << c.percent << " % at " << x << ", " << y;
       }
     }
   }
@@ -88,12 +89,12 @@ TEST(PclPatterns, CrossHatchIsLinesEverySixteenDots) {
   };
   struct Case {
     int id;
-    double share;  // of the dots: 5 crosses its lines of 32 dots a cell at 4, 6 its lines of 48 at 10
+    double share;  // of the dots: 5 crosses its lines of 32 dots a cell at 4, 6 its lines of 48 at 8
   };
   for (const Case c : {Case{1, 2.0 / 16}, Case{2, 2.0 / 16}, Case{3, 3.0 / 16}, Case{4, 3.0 / 16},
-                       Case{5, 60.0 / 256}, Case{6, 86.0 / 256}}) {
+                       Case{5, 60.0 / 256}, Case{6, 88.0 / 256}}) {
     const preview::Image grid = preview::render_dots(page_of(esc + "E" + area(0, 0, c.id, 3)));
-    EXPECT_NEAR(coverage(grid, cell_start(0, grid.origin_x), cell_start(top, grid.origin_y), 272, 272), c.share, 1e-9)
+    EXPECT_NEAR(coverage(grid, cell_start(0, 0), cell_start(top, grid.origin_y), 272, 272), c.share, 1e-9)
         << "pattern " << c.id;
     // The same cell all over the area, fixed to the page: cells 16 dots
     // apart are alike.
@@ -104,11 +105,12 @@ TEST(PclPatterns, CrossHatchIsLinesEverySixteenDots) {
   const preview::Image across = preview::render_dots(page_of(esc + "E" + area(0, 0, 1, 3)));
   const preview::Image down = preview::render_dots(page_of(esc + "E" + area(0, 0, 2, 3)));
   const int row = cell_start(top + 32, across.origin_y);
-  const int column = cell_start(32, down.origin_x);
+  const int column = cell_start(32, 0);
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(coverage(across, 0, row + i, 256, 1), coverage(down, column + i, top, 1, 256)) << i;
   }
-  EXPECT_EQ(coverage(across, 0, row, 256, 2), 1.0) << "a cell begins with its line";
+  EXPECT_EQ(coverage(across, 0, row, 256, 7), 0.0) << "the line runs through the cell's middle";
+  EXPECT_EQ(coverage(across, 0, row + 7, 256, 2), 1.0) << "the line runs through the cell's middle";
 }
 
 TEST(PclPatterns, PatternsAreFixedToThePage) {
@@ -125,18 +127,20 @@ TEST(PclPatterns, PatternsAreFixedToThePage) {
 }
 
 TEST(PclPatterns, ACoarserPictureTakesEachPixelsShareOfDots) {
-  // At 100 per inch a pixel is 3 by 3 dots: a shaded area is an even grey
-  // of its level, not dots enlarged into heavy columns.
+  // At 100 per inch a pixel is 3 by 3 dots of the sheet: each pixel of a
+  // shaded area is as grey as the share of its dots that print, not a dot
+  // enlarged. (Both pictures start at the sheet's corner, the exact one a
+  // pixel a dot.)
   const preview::Page page = page_of(esc + "E" + area(0, 0, 45, 2));
   const preview::Image image = preview::render_paper(page, 100);
-  const int x0 = image.origin_x + 2;
-  const int y0 = image.origin_y + top / 3 + 2;
+  const preview::Image grid = preview::render_dots(page);
+  ASSERT_EQ(grid.dots_per_inch_x, 300);
   double sum = 0;
   int n = 0;
-  for (int y = y0; y < y0 + 90; ++y) {
-    for (int x = x0; x < x0 + 90; ++x) {
+  for (int y = image.origin_y + top / 3 + 2; y < image.origin_y + top / 3 + 92; ++y) {
+    for (int x = image.origin_x + 2; x < image.origin_x + 92; ++x) {
       const double ink = image.at(x, y) / 255.0;
-      EXPECT_NEAR(ink, 28.0 / 64, 0.25) << x << ", " << y;
+      EXPECT_NEAR(ink, coverage(grid, 3 * x - grid.origin_x, 3 * y - grid.origin_y, 3, 3), 0.05) << x << ", " << y;
       sum += ink;
       ++n;
     }

@@ -240,13 +240,14 @@ TEST(PrintDirection, PatternsTurnWithIt) {
   const preview::Area& a = page.areas[0];
   const int x0 = grid.origin_x + a.x / 2;
   const int y0 = grid.origin_y + a.y / 2;
-  // Lines 2 dots wide every 16 dots, laid from the sheet's left edge.
-  const int first_dot = (page.sheet.origin_x + a.x) / 2;
+  // Lines 2 dots wide every 16 dots, through the middle of each cell from
+  // the logical page's left edge (the printable area's).
+  const int first_dot = a.x / 2;
   int lines = 0;
   for (int i = 0; i < a.w / 2; ++i) {
     int inked = 0;
     for (int j = 0; j < a.h / 2; ++j) inked += grid.at(x0 + i, y0 + j) != 0;
-    const bool on_line = (first_dot + i) % 16 < 2;
+    const bool on_line = (first_dot + i + 16 - 7) % 16 < 2;
     EXPECT_EQ(inked, on_line ? a.h / 2 : 0) << "column " << i;
     lines += on_line;
   }
