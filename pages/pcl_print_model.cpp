@@ -63,10 +63,12 @@ bool Pcl::pattern_of(int kind, int id, Fill& fill, std::uint8_t& level, Tile& ti
       level = static_cast<std::uint8_t>(id);
       return true;
     case 4: {  // a user-defined pattern, laid from the logical page's top left
+      // and turned about it with the print direction, as the shading and
+      // cross-hatch cells are
       const auto it = hpgl_.user_patterns().find(id);
       if (it == hpgl_.user_patterns().end()) return false;
       const PathPoint origin{0, static_cast<std::int32_t>(-feeder_.sheet().origin_y), false};
-      tile = tile_of(it->second, hpgl_.palette(), black_rgb, true, origin);
+      tile = tile_of(preview::turned(it->second, direction_ * 90), hpgl_.palette(), black_rgb, true, origin);
       return true;
     }
     default:

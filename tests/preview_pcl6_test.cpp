@@ -258,9 +258,10 @@ TEST(PclJobs, GhostPclPrintsThemAlike) {
 }
 
 
-// The printer's shading and cross-hatch cells, laid from the logical
-// page's corner and turned with the print direction: on Letter, upright
-// and in landscape, each area's dots are GhostPCL's, dot for dot.
+// The printer's shading and cross-hatch cells and a user-defined pattern,
+// laid from the logical page's corner and turned with the print
+// direction: on Letter, upright and in landscape, each area's dots are
+// GhostPCL's, dot for dot.
 TEST(PclJobs, GhostPclLaysThePatternsDotForDot) {
   const std::optional<std::string> pcl6 = find_pcl6();
   if (!pcl6) GTEST_SKIP() << "GhostPCL is not found: no pcl6 or gpcl6 on PATH and SURVEYX_PCL6 not set";
@@ -268,10 +269,14 @@ TEST(PclJobs, GhostPclLaysThePatternsDotForDot) {
   for (const std::string orientation : {"0", "1"}) {
     for (const int direction : {0, 90, 180, 270}) {
       SCOPED_TRACE("orientation " + orientation + ", direction " + std::to_string(direction));
-      std::string data = esc + "E" + esc + "&l2a" + orientation + "O" + esc + "&a" + std::to_string(direction) + "P";
+      // A user-defined pattern of 8 by 8 at 300 per inch, no two of its
+      // turns alike.
+      const std::string ell = std::string{0, 0, 1, 0, 0, 8, 0, 8} + "\xFF\x80\x80\x80\x80\x80\x80\xC0";
+      std::string data = esc + "E" + esc + "&l2a" + orientation + "O" + esc + "*c7G" + esc + "*c" +
+                         std::to_string(ell.size()) + "W" + ell + esc + "&a" + std::to_string(direction) + "P";
       int k = 0;
       for (const char* fill : {"1g3P", "2g3P", "3g3P", "4g3P", "5g3P", "6g3P", "2g2P", "10g2P", "20g2P", "35g2P",
-                               "55g2P", "80g2P", "99g2P"}) {
+                               "55g2P", "80g2P", "99g2P", "7g4P"}) {
         data += rect(150 + k % 5 * 400, 150 + k / 5 * 400, 300, 300, fill);
         ++k;
       }

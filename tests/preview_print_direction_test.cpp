@@ -254,6 +254,34 @@ TEST(PrintDirection, PatternsTurnWithIt) {
   EXPECT_GT(lines, 10);
 }
 
+TEST(PrintDirection, AUserDefinedPatternTurnsWithIt) {
+  // An 8 by 8 pattern at 300 per inch: its top row and left column, and
+  // the second dot of its bottom row. Printed at 90 degrees it is turned a
+  // quarter counter-clockwise about the logical page's corner: the top row
+  // becomes the left column, the left column the bottom row, and the dot
+  // at (1, 7) goes to (7, 6).
+  const std::string ell = std::string{0, 0, 1, 0, 0, 8, 0, 8} + "\xFF\x80\x80\x80\x80\x80\x80\xC0";
+  const preview::Page page = page_of(pcl(esc + "E" + esc + "*c7G" + esc + "*c" + std::to_string(ell.size()) + "W" +
+                                         ell + esc + "&a90P" + esc + "*p600x600Y" + esc + "*c150a150b7g4P"));
+  ASSERT_EQ(page.areas.size(), 1u);
+  const preview::Image grid = preview::render_dots(page);
+  ASSERT_EQ(grid.dots_per_inch_x, 300);
+  const preview::Area& a = page.areas[0];
+  int inked = 0;
+  for (int y = a.y / 2; y < (a.y + a.h) / 2; ++y) {
+    for (int x = a.x / 2; x < (a.x + a.w) / 2; ++x) {
+      // From the logical page's corner: the printable area's left edge,
+      // the sheet's top edge.
+      const int column = x % 8;
+      const int row = (y + page.sheet.origin_y / 2) % 8;
+      const bool bit = column == 0 || row == 7 || (column == 7 && row == 6);
+      ASSERT_EQ(grid.at(grid.origin_x + x, grid.origin_y + y) != 0, bit) << x << ", " << y;
+      inked += bit;
+    }
+  }
+  EXPECT_GT(inked, 75 * 75 / 8);
+}
+
 TEST(PrintDirection, PdfKeepsTurnedTextAsText) {
   if (!have_pdftotext()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   ScratchDir dir;
