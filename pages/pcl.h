@@ -180,6 +180,16 @@ class Pcl final : public Reader, private PclState {
   bool on_rule_size(std::size_t, const Parameter& p);
   bool on_pattern_id(std::size_t, const Parameter& p);
   bool on_fill(std::size_t, const Parameter& p);
+  // An area the print model's source covers, black all over (a rule, a
+  // stretch of raster or glyph dots), at (x, y) in the print direction,
+  // laid in the pattern `kind` of `id` (as pattern_of counts), or white
+  // over anything (`whitens`, ESC * c 1 P); left out where it changes
+  // nothing.
+  void put_source_area(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int kind, int id,
+                       bool whitens);
+  // `count` black dots of dot_w by dot_h in a row from (x, y): the page's
+  // dots, or through the current pattern and raster operation an area.
+  void put_source_dots(std::int64_t x, std::int64_t y, std::int64_t count, std::int64_t dot_w, std::int64_t dot_h);
 
   // pcl_palette.cpp
   bool on_simple_colour(std::size_t, const Parameter& p);
@@ -197,7 +207,6 @@ class Pcl final : public Reader, private PclState {
   // 3 cross-hatch, 4 user-defined) of pattern ID `id` into `fill`, `level`
   // and `tile`; false for one that does not exist.
   bool pattern_of(int kind, int id, Fill& fill, std::uint8_t& level, Tile& tile);
-  bool dots_lay_ink() const;
 
   // pcl_patterns.cpp
   bool on_pattern_data(std::size_t at, const Parameter& p);

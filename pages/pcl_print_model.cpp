@@ -76,17 +76,6 @@ bool Pcl::pattern_of(int kind, int id, Fill& fill, std::uint8_t& level, Tile& ti
   }
 }
 
-// Raster graphics and the characters of downloaded bitmap fonts are laid
-// as black dots; they lay none where the print model leaves the page as it
-// is under every dot of the current pattern (a white pattern that is
-// transparent, a ROP that keeps the page under a black source).
-bool Pcl::dots_lay_ink() const {
-  const bool black_cells = current_pattern_ != 1;
-  const bool white_cells = current_pattern_ != 0;
-  return (black_cells && laid(model_, true, true) != Laid::keep) ||
-         (white_cells && laid(model_, true, false) != Laid::keep);
-}
-
 std::span<const Command> print_model_commands() {
   static constexpr Command rows[] = {
       {'*', 'v', 'N', &Pcl::on_source_transparency},

@@ -117,14 +117,24 @@ bool Pcl::raster_row(std::size_t at, std::int64_t value) {
     eject();
     y_ = printable_top();
   }
-  const bool ink = dots_lay_ink();
-  for (std::size_t i = 0; ink && i < row_.size(); ++i) {
-    if (row_[i] == 0) continue;
-    for (int bit = 0; bit < 8; ++bit) {
-      if ((row_[i] & (0x80 >> bit)) == 0) continue;
-      const std::int64_t x = raster_left_ + (static_cast<std::int64_t>(i) * 8 + bit) * dot;
-      put_dot(x, y_, static_cast<std::uint16_t>(dot), static_cast<std::uint16_t>(dot));
+  // Each stretch of black dots in a row at once.
+  const auto set = [&](std::int64_t k) {
+    return (row_[static_cast<std::size_t>(k / 8)] & (0x80 >> (k % 8))) != 0;
+  };
+  const auto bits = static_cast<std::int64_t>(row_.size()) * 8;
+  for (std::int64_t k = 0; k < bits;) {
+    if (row_[static_cast<std::size_t>(k / 8)] == 0 && k % 8 == 0) {
+      k += 8;
+      continue;
     }
+    if (!set(k)) {
+      ++k;
+      continue;
+    }
+    std::int64_t end = k + 1;
+    while (end < bits && set(end)) ++end;
+    put_source_dots(raster_left_ + k * dot, y_, end - k, dot, dot);
+    k = end;
   }
   feeder_.mark();
   y_ = std::min(y_ + dot, position_limit);

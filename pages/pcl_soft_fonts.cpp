@@ -8,11 +8,21 @@ namespace preview::pcl {
 
 void Pcl::put_glyph(const Glyph& g) {
   const std::int64_t bytes_per_row = (g.width + 7) / 8;
-  for (std::int32_t r = 0; dots_lay_ink() && r < g.height; ++r) {
-    for (std::int32_t c = 0; c < g.width; ++c) {
-      const std::size_t i = static_cast<std::size_t>(r * bytes_per_row + c / 8);
-      if (i >= g.rows.size() || (g.rows[i] & (0x80 >> (c % 8))) == 0) continue;
-      put_dot(x_ + 2 * (g.left + c), y_ + 2 * (r - g.top), 2, 2);
+  const auto set = [&](std::int32_t r, std::int32_t c) {
+    const std::size_t i = static_cast<std::size_t>(r * bytes_per_row + c / 8);
+    return i < g.rows.size() && (g.rows[i] & (0x80 >> (c % 8))) != 0;
+  };
+  // Each stretch of black dots in a row of the character at once.
+  for (std::int32_t r = 0; r < g.height; ++r) {
+    for (std::int32_t c = 0; c < g.width;) {
+      if (!set(r, c)) {
+        ++c;
+        continue;
+      }
+      std::int32_t end = c + 1;
+      while (end < g.width && set(r, end)) ++end;
+      put_source_dots(x_ + 2 * (g.left + c), y_ + 2 * (r - g.top), end - c, 2, 2);
+      c = end;
     }
   }
   feeder_.mark();

@@ -367,15 +367,25 @@ void current_ink(cairo_t* cr, double ink[3]) {
 // An area through the print model: black all over as the source, its
 // fill the pattern, each kind of the pattern's cells laid as the raster
 // operation has it.
-void paint_modelled_area(cairo_t* cr, const Sheet& sheet, const Area& a, const Placement& at) {
+// The areas' rectangles as one path: areas filled alike that abut (the
+// rows of a raster image, a bitmap character's dots) are filled in one
+// go, so that their shared edges are not smoothed twice into seams.
+void trace_areas(cairo_t* cr, std::span<const Area> areas, const Placement& at) {
+  for (const Area& a : areas) {
+    cairo_rectangle(cr, at.origin_x + a.x * at.scale_x, at.origin_y + a.y * at.scale_y, a.w * at.scale_x,
+                    a.h * at.scale_y);
+  }
+}
+
+void paint_modelled_areas(cairo_t* cr, const Sheet& sheet, std::span<const Area> areas, const Placement& at) {
+  const Area& a = areas.front();
   double ink[3];
   current_ink(cr, ink);
   for (const bool white_cells : {false, true}) {
     if (!(white_cells ? has_white(a.fill, a.level, a.tile) : has_black(a.fill, a.level, a.tile))) continue;
     cairo_save(cr);
     if (set_laid(cr, laid(a.model, true, !white_cells), ink)) {
-      cairo_rectangle(cr, at.origin_x + a.x * at.scale_x, at.origin_y + a.y * at.scale_y, a.w * at.scale_x,
-                      a.h * at.scale_y);
+      trace_areas(cr, areas, at);
       cairo::Pattern mask = cells_mask(cr, sheet, a.fill, a.level, a.direction, a.tile, white_cells, at);
       if (mask) {
         cairo_clip(cr);
@@ -388,38 +398,58 @@ void paint_modelled_area(cairo_t* cr, const Sheet& sheet, const Area& a, const P
   }
 }
 
+// Areas filled alike: all but their place and size the same.
+bool filled_alike(const Area& a, const Area& b) {
+  return a.fill == b.fill && a.level == b.level && a.direction == b.direction && a.model == b.model &&
+         a.tile == b.tile;
+}
+
+void paint_alike(cairo_t* cr, const Sheet& sheet, std::span<const Area> areas, const Placement& at) {
+  const Area& a = areas.front();
+  if (!(a.model == PrintModel{})) {
+    paint_modelled_areas(cr, sheet, areas, at);
+    return;
+  }
+  trace_areas(cr, areas, at);
+  const bool solid = a.fill == Fill::solid || (a.fill == Fill::shading && a.level >= 100);
+  cairo::Pattern pattern = !a.tile.cells.empty() ? tile_pattern(cr, a.tile, at)
+                           : solid                ? nullptr
+                                                  : fill_pattern(cr, sheet, a, at);
+  if (!solid && a.tile.cells.empty() && !pattern) {
+    cairo_new_path(cr);
+    return;
+  }
+  cairo_save(cr);
+  if (pattern) cairo_set_source(cr, pattern.get());
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 void paint_areas(cairo_t* cr, const Page& page, std::span<const Area> areas, const PaintStyle& style) {
-  const Placement& at = style.at;
-  for (const Area& a : areas) {
-    if (a.w <= 0 || a.h <= 0) continue;
-    if (!(a.model == PrintModel{})) {
-      paint_modelled_area(cr, page.sheet, a, at);
+  std::size_t i = 0;
+  while (i < areas.size()) {
+    if (areas[i].w <= 0 || areas[i].h <= 0) {
+      ++i;
       continue;
     }
-    cairo_rectangle(cr, at.origin_x + a.x * at.scale_x, at.origin_y + a.y * at.scale_y, a.w * at.scale_x,
-                    a.h * at.scale_y);
-    const bool solid = a.fill == Fill::solid || (a.fill == Fill::shading && a.level >= 100);
-    if (!a.tile.cells.empty()) {
-      cairo::Pattern pattern = tile_pattern(cr, a.tile, at);
-      cairo_save(cr);
-      if (pattern) cairo_set_source(cr, pattern.get());
-      cairo_fill(cr);
-      cairo_restore(cr);
-      continue;
+    // Areas in a row that are filled alike and none over another, in
+    // bands down the page (each starts below all before it, or goes on
+    // the band of the one before to its right): one path. Overlapping
+    // areas are each laid on what the one before left, which matters
+    // for a raster operation that turns the page over.
+    std::size_t j = i + 1;
+    std::int64_t bottom = std::int64_t{areas[i].y} + areas[i].h;
+    while (j < areas.size() && areas[j].w > 0 && areas[j].h > 0 && filled_alike(areas[i], areas[j])) {
+      const Area& last = areas[j - 1];
+      const Area& next = areas[j];
+      const bool below = next.y >= bottom;
+      const bool beside = next.y == last.y && next.h == last.h && next.x >= std::int64_t{last.x} + last.w;
+      if (!below && !beside) break;
+      bottom = std::max(bottom, std::int64_t{next.y} + next.h);
+      ++j;
     }
-    if (solid) {
-      cairo_fill(cr);
-      continue;
-    }
-    cairo::Pattern pattern = fill_pattern(cr, page.sheet, a, at);
-    if (!pattern) {
-      cairo_new_path(cr);
-      continue;
-    }
-    cairo_save(cr);
-    cairo_set_source(cr, pattern.get());
-    cairo_fill(cr);
-    cairo_restore(cr);
+    paint_alike(cr, page.sheet, areas.subspan(i, j - i), style.at);
+    i = j;
   }
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "preview/render.h"
@@ -258,6 +259,40 @@ TEST(PclJobs, GhostPclPrintsThemAlike) {
 }
 
 
+// The dots GhostPCL prints of a job on Letter at 300 per inch, and how many
+// of the preview's differ from them.
+struct DotCount {
+  long inked = 0;
+  long differing = 0;
+};
+DotCount dots_against_pcl6(const std::string& pcl6, const ScratchDir& dir, const std::string& data) {
+  write_file(dir / "job.pcl", data);
+  const std::string cmd = shell_quote(pcl6) + " -dNOPAUSE -dBATCH -dQUIET -sDEVICE=pnggray -r300 -sOutputFile=" +
+                          shell_quote((dir / "gs.png").string()) + " " + shell_quote((dir / "job.pcl").string()) +
+                          " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  const DecodedPng gs = decode_png((dir / "gs.png").string());
+  EXPECT_TRUE(gs.ok) << gs.error;
+  const preview::Interpretation r = preview::interpret(as_bytes(data), preview::Language::pcl, Paper::letter);
+  EXPECT_EQ(r.pages.size(), 1u);
+  if (!gs.ok || r.pages.size() != 1) return {};
+  const preview::Image ours = preview::render_paper(r.pages[0], 300);
+  const bool turned = ours.width > ours.height && gs.width < gs.height;
+  EXPECT_EQ(ours.width, turned ? gs.height : gs.width);
+  EXPECT_EQ(ours.height, turned ? gs.width : gs.height);
+  DotCount n;
+  for (int y = 0; y < std::min(ours.height, turned ? gs.width : gs.height); ++y) {
+    for (int x = 0; x < std::min(ours.width, turned ? gs.height : gs.width); ++x) {
+      const int gx = turned ? y : x;
+      const int gy = turned ? gs.height - 1 - x : y;
+      const bool theirs = gs.pixels[static_cast<std::size_t>(gy) * gs.width + gx] < 128;
+      n.inked += theirs;
+      n.differing += theirs != (ours.at(x, y) >= 128);
+    }
+  }
+  return n;
+}
+
 // The printer's shading and cross-hatch cells and a user-defined pattern,
 // laid from the logical page's corner and turned with the print
 // direction: on Letter, upright and in landscape, each area's dots are
@@ -266,48 +301,50 @@ TEST(PclJobs, GhostPclLaysThePatternsDotForDot) {
   const std::optional<std::string> pcl6 = find_pcl6();
   if (!pcl6) GTEST_SKIP() << "GhostPCL is not found: no pcl6 or gpcl6 on PATH and SURVEYX_PCL6 not set";
   ScratchDir dir;
+  // A user-defined pattern of 8 by 8 at 300 per inch, no two of its turns
+  // alike.
+  const std::string ell = std::string{0, 0, 1, 0, 0, 8, 0, 8} + "\xFF\x80\x80\x80\x80\x80\x80\xC0";
+  const std::string user = esc + "*c7G" + esc + "*c" + std::to_string(ell.size()) + "W" + ell;
   for (const std::string orientation : {"0", "1"}) {
     for (const int direction : {0, 90, 180, 270}) {
       SCOPED_TRACE("orientation " + orientation + ", direction " + std::to_string(direction));
-      // A user-defined pattern of 8 by 8 at 300 per inch, no two of its
-      // turns alike.
-      const std::string ell = std::string{0, 0, 1, 0, 0, 8, 0, 8} + "\xFF\x80\x80\x80\x80\x80\x80\xC0";
-      std::string data = esc + "E" + esc + "&l2a" + orientation + "O" + esc + "*c7G" + esc + "*c" +
-                         std::to_string(ell.size()) + "W" + ell + esc + "&a" + std::to_string(direction) + "P";
+      std::string data =
+          esc + "E" + esc + "&l2a" + orientation + "O" + user + esc + "&a" + std::to_string(direction) + "P";
       int k = 0;
       for (const char* fill : {"1g3P", "2g3P", "3g3P", "4g3P", "5g3P", "6g3P", "2g2P", "10g2P", "20g2P", "35g2P",
                                "55g2P", "80g2P", "99g2P", "7g4P"}) {
         data += rect(150 + k % 5 * 400, 150 + k / 5 * 400, 300, 300, fill);
         ++k;
       }
-      data += esc + "E";
-      write_file(dir / "job.pcl", data);
-      const std::string cmd = shell_quote(*pcl6) + " -dNOPAUSE -dBATCH -dQUIET -sDEVICE=pnggray -r300 -sOutputFile=" +
-                              shell_quote((dir / "gs.png").string()) + " " + shell_quote((dir / "job.pcl").string()) +
-                              " >/dev/null 2>&1";
-      ASSERT_EQ(std::system(cmd.c_str()), 0);
-      const DecodedPng gs = decode_png((dir / "gs.png").string());
-      ASSERT_TRUE(gs.ok) << gs.error;
-      const preview::Interpretation r = preview::interpret(as_bytes(data), preview::Language::pcl, Paper::letter);
-      ASSERT_EQ(r.pages.size(), 1u);
-      const preview::Image ours = preview::render_paper(r.pages[0], 300);
-      const bool turned = ours.width > ours.height && gs.width < gs.height;
-      ASSERT_EQ(ours.width, turned ? gs.height : gs.width);
-      ASSERT_EQ(ours.height, turned ? gs.width : gs.height);
-      long inked = 0;
-      long differing = 0;
-      for (int y = 0; y < ours.height; ++y) {
-        for (int x = 0; x < ours.width; ++x) {
-          const int gx = turned ? y : x;
-          const int gy = turned ? gs.height - 1 - x : y;
-          const bool theirs = gs.pixels[static_cast<std::size_t>(gy) * gs.width + gx] < 128;
-          inked += theirs;
-          differing += theirs != (ours.at(x, y) >= 128);
-        }
-      }
-      EXPECT_GT(inked, 100000);
-      EXPECT_LE(differing, inked / 500) << differing << " dots differ of " << inked;
+      const DotCount n = dots_against_pcl6(*pcl6, dir, data + esc + "E");
+      EXPECT_GT(n.inked, 100000);
+      EXPECT_LE(n.differing, n.inked / 500) << n.differing << " dots differ of " << n.inked;
     }
+  }
+  // Raster graphics are the print model's source as a rule is: in the
+  // current pattern, through the raster operation, over a black rule and
+  // the paper.
+  std::string raster = esc + "*t300R" + esc + "*r1A";
+  for (int row = 0; row < 150; ++row) {
+    raster += esc + "*b20W";
+    for (int k = 0; k < 20; ++k) raster += (row / 10 + k) % 2 == 0 ? '\xFF' : '\x0F';
+  }
+  raster += esc + "*rB";
+  const std::pair<const char*, std::string> setups[] = {
+      {"a 30 % shade", esc + "*c30G" + esc + "*v2T"},
+      {"cross-hatch 3", esc + "*c3G" + esc + "*v3T"},
+      {"a user-defined pattern", user + esc + "*v4T"},
+      {"white, opaque", esc + "*v1o1T"},
+      {"ROP 51", esc + "*l51O"},
+      {"an opaque 50 % shade", esc + "*v1O" + esc + "*c50G" + esc + "*v2T"},
+  };
+  for (const auto& [name, setup] : setups) {
+    SCOPED_TRACE(std::string("raster in ") + name);
+    const DotCount n = dots_against_pcl6(*pcl6, dir,
+                                         esc + "E" + esc + "&l2A" + rect(300, 300, 1800, 300, "0P") + setup + esc +
+                                             "*p330x330Y" + raster + esc + "*p330x900Y" + raster + esc + "E");
+    EXPECT_GT(n.inked, 100000);
+    EXPECT_LE(n.differing, n.inked / 500) << n.differing << " dots differ of " << n.inked;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "pages/feeder.h"
@@ -140,6 +141,45 @@ TEST(Pcl, RasterLaysNoDotWhereThePrintModelKeepsThePage) {
     ASSERT_FALSE(r.error);
     EXPECT_TRUE(r.pages.empty() || r.pages[0].dots.empty()) << keeps.substr(1);
     EXPECT_EQ(dots_picture(only_page(pcl(esc + "E" + keeps + start + f_raster() + end))), f_at_home);
+  }
+}
+
+// Raster graphics are the print model's source as a rule is: a block of
+// black raster dots in the current pattern, through the raster operation,
+// lays what a rule of its size filled with the current pattern lays.
+TEST(Pcl, RasterIsLaidAsARuleThroughThePrintModel) {
+  const std::string ground = esc + "*p0x0Y" + esc + "*c600a400b0P";
+  std::string block = esc + "*p100x100Y" + esc + "*t300R" + esc + "*r1A";
+  for (int r = 0; r < 64; ++r) block += esc + "*b8W" + std::string(8, '\xFF');
+  block += esc + "*rB";
+  const std::string rule = esc + "*p100x100Y" + esc + "*c64a64b5P";
+  const std::string ell = std::string{0, 0, 1, 0, 0, 8, 0, 8} + "\xFF\x80\x80\x80\x80\x80\x80\xC0";
+  struct Case {
+    const char* name;
+    std::string setup;
+  };
+  const Case cases[] = {
+      {"in a 30 % shade", esc + "*c30G" + esc + "*v2T"},
+      {"in cross-hatch 3", esc + "*c3G" + esc + "*v3T"},
+      {"in a user-defined pattern", esc + "*c7G" + esc + "*c" + std::to_string(ell.size()) + "W" + ell + esc + "*v4T"},
+      {"white, opaque, on black", ground + esc + "*v1o1T"},
+      {"an opaque shade on black", ground + esc + "*v1O" + esc + "*c50G" + esc + "*v2T"},
+      {"turning the page over (ROP 85) on black", ground + esc + "*l85O"},
+      {"inverted (ROP 51) on the paper", esc + "*l51O"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const preview::Page raster = only_page(pcl(esc + "E" + c.setup + block + "\f"));
+    const preview::Page filled = only_page(pcl(esc + "E" + c.setup + rule + "\f"));
+    EXPECT_EQ(preview::render_dots(raster).ink, preview::render_dots(filled).ink);
+    // A coarser picture alike, to a grey level: the raster's rows are
+    // filled as one.
+    const preview::Image a = preview::render_paper(raster, 100);
+    const preview::Image b = preview::render_paper(filled, 100);
+    ASSERT_EQ(a.ink.size(), b.ink.size());
+    int most = 0;
+    for (std::size_t i = 0; i < a.ink.size(); ++i) most = std::max(most, std::abs(a.ink[i] - b.ink[i]));
+    EXPECT_LE(most, 1);
   }
 }
 
