@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/stop_child.h"
+
 namespace testing_support {
 namespace fs = std::filesystem;
 
@@ -228,18 +230,7 @@ std::string PrivateCupsd::start() {
 }
 
 void PrivateCupsd::stop() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  int status = 0;
-  for (int i = 0; i < 200; ++i) {
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ::kill(pid_, SIGKILL);
-  ::waitpid(pid_, &status, 0);
+  stop_child(pid_, std::chrono::seconds(10));
   pid_ = -1;
 }
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include "support/stop_child.h"
+
 #ifdef SURVEYX_HAVE_WINDOW
 #include <X11/Xlib.h>
 #endif
@@ -164,12 +166,7 @@ VirtualScreen::VirtualScreen(int width, int height) {
   display_ = ":" + number.substr(0, number.find('\n'));
 }
 
-VirtualScreen::~VirtualScreen() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-}
+VirtualScreen::~VirtualScreen() { stop_child(pid_, std::chrono::seconds(2)); }
 
 VirtualScreen::ToolRun VirtualScreen::tool(const std::string& command) const {
   ToolRun run;
