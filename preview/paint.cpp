@@ -98,7 +98,7 @@ void paint_dots(cairo_t* cr, const Page& page, std::span<const Dot> dots, const 
 // A LaserJet has eight shading levels, each a range of the percentages
 // asked for, and for each a cell of 16 by 16 dots at 300 per inch (rows
 // from the top, bit 15 the leftmost dot): dots in two clusters to every
-// 8 by 8, at the cell's corner and its middle, that grow with the level.
+// 8 by 8, at the cell's corner and its middle, larger as the level rises.
 // Measured on GhostPCL's output, which prints them as the printer does.
 constexpr std::array<std::array<std::uint16_t, 16>, 7> shading_cells = {{
     {0x8080, 0, 0, 0, 0, 0, 0, 0, 0x0808, 0, 0, 0, 0, 0, 0, 0},                            // 1-2 %
