@@ -1,4 +1,5 @@
 // PCL: raster graphics (ESC * t, ESC * r, ESC * b).
+#include "pages/bit_rows.h"
 #include "pages/pcl.h"
 
 #include <algorithm>
@@ -117,25 +118,10 @@ bool Pcl::raster_row(std::size_t at, std::int64_t value) {
     eject();
     y_ = printable_top();
   }
-  // Each stretch of black dots in a row at once.
-  const auto set = [&](std::int64_t k) {
-    return (row_[static_cast<std::size_t>(k / 8)] & (0x80 >> (k % 8))) != 0;
-  };
-  const auto bits = static_cast<std::int64_t>(row_.size()) * 8;
-  for (std::int64_t k = 0; k < bits;) {
-    if (row_[static_cast<std::size_t>(k / 8)] == 0 && k % 8 == 0) {
-      k += 8;
-      continue;
-    }
-    if (!set(k)) {
-      ++k;
-      continue;
-    }
-    std::int64_t end = k + 1;
-    while (end < bits && set(end)) ++end;
-    put_source_dots(raster_left_ + k * dot, y_, end - k, dot, dot);
-    k = end;
-  }
+  // Each stretch of black dots in the row at once.
+  for_each_stretch(row_, static_cast<std::int64_t>(row_.size()) * 8, [&](std::int64_t first, std::int64_t count) {
+    put_source_dots(raster_left_ + first * dot, y_, count, dot, dot);
+  });
   feeder_.mark();
   y_ = std::min(y_ + dot, position_limit);
   return true;

@@ -1,4 +1,5 @@
 // PCL: downloaded (soft) bitmap fonts: font IDs, headers, characters.
+#include "pages/bit_rows.h"
 #include "pages/pcl.h"
 
 #include <algorithm>
@@ -8,22 +9,14 @@ namespace preview::pcl {
 
 void Pcl::put_glyph(const Glyph& g) {
   const std::int64_t bytes_per_row = (g.width + 7) / 8;
-  const auto set = [&](std::int32_t r, std::int32_t c) {
-    const std::size_t i = static_cast<std::size_t>(r * bytes_per_row + c / 8);
-    return i < g.rows.size() && (g.rows[i] & (0x80 >> (c % 8))) != 0;
-  };
   // Each stretch of black dots in a row of the character at once.
+  const std::span<const std::uint8_t> bitmap(g.rows);
   for (std::int32_t r = 0; r < g.height; ++r) {
-    for (std::int32_t c = 0; c < g.width;) {
-      if (!set(r, c)) {
-        ++c;
-        continue;
-      }
-      std::int32_t end = c + 1;
-      while (end < g.width && set(r, end)) ++end;
-      put_source_dots(x_ + 2 * (g.left + c), y_ + 2 * (r - g.top), end - c, 2, 2);
-      c = end;
-    }
+    const auto from = std::min(bitmap.size(), static_cast<std::size_t>(r * bytes_per_row));
+    const auto row = bitmap.subspan(from, std::min(bitmap.size() - from, static_cast<std::size_t>(bytes_per_row)));
+    for_each_stretch(row, g.width, [&](std::int64_t first, std::int64_t count) {
+      put_source_dots(x_ + 2 * (g.left + first), y_ + 2 * (r - g.top), count, 2, 2);
+    });
   }
   feeder_.mark();
 }
